@@ -1,0 +1,441 @@
+#include "engine/prefs/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+constexpr const char* kFileName = "prefs.sqlite3";
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+constexpr int kBusyTimeoutMs = 2000;
+
+struct State {
+    std::map<std::string, int> values;                  // the working copy
+    std::map<std::string, std::optional<int>> pending;  // dirty keys; nullopt = delete
+    bool clearAll = false;                              // DeleteAll() not flushed yet
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    std::string path;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// Keys are arbitrary bytes; keep log lines on one line and readable.
+std::string Printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+bool IsDamageCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+enum class OpenResult { Ok, Damaged, Failed };
+
+// Owns a prepared statement for the span of one query.
+class Query {
+public:
+    Query(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Query() { sqlite3_finalize(stmt_); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    bool Prepared() const { return rc_ == SQLITE_OK && stmt_; }
+    int Rc() const { return rc_; }
+    // SQLITE_ROW, SQLITE_DONE or an error code (also kept in Rc()).
+    int Step() { return rc_ = sqlite3_step(stmt_); }
+    sqlite3_stmt* Get() const { return stmt_; }
+    std::string Text(int column) const {
+        const unsigned char* p = sqlite3_column_text(stmt_, column);
+        int n = sqlite3_column_bytes(stmt_, column);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+// What one attempt to open the file produced.
+struct Opened {
+    OpenResult result = OpenResult::Failed;
+    std::string reason;
+    sqlite3* db = nullptr;
+    std::map<std::string, int> values;
+    std::map<std::string, std::optional<int>> repairs;  // clamped rows, rewritten on the next flush
+};
+
+void CloseDb(sqlite3*& db) {
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+// Classifies a failed SQLite call: damage moves the file aside, anything else (permissions,
+// locks, I/O) leaves it alone.
+Opened Fail(Opened& o, int rc, const std::string& what) {
+    o.result = IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    o.reason = what + ": " + ErrorText(o.db);
+    CloseDb(o.db);
+    return std::move(o);
+}
+
+Opened Damaged(Opened& o, const std::string& reason) {
+    o.result = OpenResult::Damaged;
+    o.reason = reason;
+    CloseDb(o.db);
+    return std::move(o);
+}
+
+// Outcome of a check on an opened file: rc is the failing SQLite code (SQLITE_OK when the file
+// itself was readable but its contents are wrong).
+struct Check {
+    bool ok = true;
+    int rc = SQLITE_OK;
+    std::string problem;
+};
+
+Check Problem(int rc, std::string problem) { return {false, rc, std::move(problem)}; }
+
+// The table must be exactly prefs(key PRIMARY KEY, value). An empty database gets it created.
+Check CheckSchema(sqlite3* db) {
+    bool hasTable = false;
+    int otherObjects = 0;
+    {
+        Query q(db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        if (!q.Prepared()) return Problem(q.Rc(), "reading the schema");
+        while (q.Step() == SQLITE_ROW) {
+            if (q.Text(0) == "table" && q.Text(1) == "prefs")
+                hasTable = true;
+            else
+                ++otherObjects;
+        }
+        if (q.Rc() != SQLITE_DONE) return Problem(q.Rc(), "reading the schema");
+    }
+    if (!hasTable) {
+        if (otherObjects > 0) return Problem(SQLITE_OK, "unexpected schema: no prefs table");
+        int rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return Problem(rc, "creating the prefs table");
+        return {};
+    }
+    Query q(db, "PRAGMA table_info(prefs)");
+    if (!q.Prepared()) return Problem(q.Rc(), "reading the schema");
+    int columns = 0;
+    bool keyOk = false, valueOk = false;
+    while (q.Step() == SQLITE_ROW) {
+        ++columns;
+        std::string name = q.Text(1);
+        int pk = sqlite3_column_int(q.Get(), 5);
+        if (name == "key" && pk == 1) keyOk = true;
+        if (name == "value" && pk == 0) valueOk = true;
+    }
+    if (q.Rc() != SQLITE_DONE) return Problem(q.Rc(), "reading the schema");
+    if (columns != 2 || !keyOk || !valueOk) return Problem(SQLITE_OK, "unexpected schema of the prefs table");
+    return {};
+}
+
+// Fills o.values; returns SQLITE_OK or the code that stopped the read.
+int LoadRows(Opened& o, const std::string& path) {
+    Query q(o.db, "SELECT key, value FROM prefs");
+    if (!q.Prepared()) return q.Rc();
+    while (q.Step() == SQLITE_ROW) {
+        if (sqlite3_column_type(q.Get(), 0) == SQLITE_NULL) {
+            Log::Error("Prefs: skipping a row without a key in " + path);
+            continue;
+        }
+        std::string key = q.Text(0);
+        int type = sqlite3_column_type(q.Get(), 1);
+        if (type != SQLITE_INTEGER) {
+            Log::Error("Prefs: skipping key '" + Printable(key) + "' in " + path + ": value is not an integer");
+            continue;
+        }
+        sqlite3_int64 v = sqlite3_column_int64(q.Get(), 1);
+        constexpr sqlite3_int64 lo = std::numeric_limits<int32_t>::min();
+        constexpr sqlite3_int64 hi = std::numeric_limits<int32_t>::max();
+        if (v < lo || v > hi) {
+            int clamped = static_cast<int>(v < lo ? lo : hi);
+            Log::Error("Prefs: value " + std::to_string(v) + " of key '" + Printable(key) + "' in " + path +
+                       " is out of the 32-bit range; clamped to " + std::to_string(clamped));
+            o.values[key] = clamped;
+            o.repairs[key] = clamped;
+            continue;
+        }
+        o.values[key] = static_cast<int>(v);
+    }
+    return q.Rc() == SQLITE_DONE ? SQLITE_OK : q.Rc();
+}
+
+Opened TryOpen(const std::string& path) {
+    Opened o;
+    int rc = sqlite3_open_v2(path.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return Fail(o, rc, "opening");
+    sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+
+    // quick_check is the first statement that reads the file, so it also reports "not a database".
+    {
+        Query q(o.db, "PRAGMA quick_check");
+        if (!q.Prepared()) return Fail(o, q.Rc(), "integrity check");
+        std::string first;
+        int rows = 0;
+        while (q.Step() == SQLITE_ROW) {
+            if (rows++ == 0) first = q.Text(0);
+        }
+        if (q.Rc() != SQLITE_DONE) return Fail(o, q.Rc(), "integrity check");
+        if (rows != 1 || first != "ok") return Damaged(o, "integrity check failed: " + Printable(first));
+    }
+
+    if (Check c = CheckSchema(o.db); !c.ok) {
+        if (c.rc == SQLITE_OK) return Damaged(o, c.problem);
+        return Fail(o, c.rc, c.problem);
+    }
+    // Rollback journal with a full sync on every commit: a returned Flush() is on disk.
+    rc = sqlite3_exec(o.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(o, rc, "setting the journal mode");
+
+    rc = LoadRows(o, path);
+    if (rc != SQLITE_OK) return Fail(o, rc, "reading the entries");
+    o.result = OpenResult::Ok;
+    return o;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Renames the damaged file (and any journal beside it, which must not be replayed into the fresh
+// store) to a name that is not taken yet. Returns the new name, or empty on failure.
+std::string MoveAside(const std::string& path, std::string& error) {
+    std::string base = path + ".damaged-" + Timestamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-journal", ec) || fs::exists(aside + "-wal", ec);
+         ++n) {
+        if (n > 9999) {
+            error = "no free name for " + base;
+            return {};
+        }
+        aside = base + "-" + std::to_string(n);
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    for (const char* side : {"-journal", "-wal"}) {
+        if (fs::exists(path + side, ec)) {
+            fs::rename(path + side, aside + side, ec);
+            if (ec) fs::remove(path + side, ec);
+        }
+    }
+    fs::remove(path + "-shm", ec);
+    return aside;
+}
+
+void FinalizeStatements(State& s) {
+    sqlite3_finalize(s.upsert);
+    sqlite3_finalize(s.remove);
+    sqlite3_finalize(s.removeAll);
+    s.upsert = s.remove = s.removeAll = nullptr;
+}
+
+bool PrepareStatements(State& s) {
+    const bool ok =
+        sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &s.upsert,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &s.remove, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(s.db, "DELETE FROM prefs", -1, &s.removeAll, nullptr) == SQLITE_OK;
+    if (!ok) FinalizeStatements(s);
+    return ok;
+}
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool StepOnce(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+}
+
+bool BindKey(sqlite3_stmt* stmt, const std::string& key) {
+    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool WritePending(State& s) {
+    if (s.clearAll && !StepOnce(s.removeAll)) return false;
+    for (const auto& [key, value] : s.pending) {
+        if (key.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+        sqlite3_stmt* stmt = value ? s.upsert : s.remove;
+        if (!BindKey(stmt, key)) return false;
+        if (value && sqlite3_bind_int64(stmt, 2, *value) != SQLITE_OK) return false;
+        if (!StepOnce(stmt)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Prefs::Open(const std::string& dataDir) {
+    Close();
+    if (dataDir.empty()) {
+        Log::Error("Prefs: no data folder given; keeping preferences in memory only");
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (!fs::is_directory(dataDir, ec)) {
+        Log::Error("Prefs: cannot create data folder " + dataDir + (ec ? ": " + ec.message() : std::string()) +
+                   "; keeping preferences in memory only");
+        return false;
+    }
+    const std::string path = (fs::path(dataDir) / kFileName).string();
+
+    Opened o = TryOpen(path);
+    if (o.result == OpenResult::Damaged) {
+        std::string moveError;
+        std::string aside = MoveAside(path, moveError);
+        if (aside.empty()) {
+            Log::Error("Prefs: " + path + " is damaged (" + o.reason + ") and could not be moved aside (" +
+                       moveError + "); keeping preferences in memory only");
+            return false;
+        }
+        Log::Error("Prefs: " + path + " is damaged (" + o.reason + "); moved it to " + aside +
+                   " and started a fresh store");
+        o = TryOpen(path);
+    }
+    if (o.result != OpenResult::Ok) {
+        Log::Error("Prefs: cannot open " + path + " (" + o.reason + "); keeping preferences in memory only");
+        return false;
+    }
+
+    State& s = S();
+    s.db = o.db;
+    if (!PrepareStatements(s)) {
+        Log::Error("Prefs: cannot prepare statements for " + path + ": " + ErrorText(s.db) +
+                   "; keeping preferences in memory only");
+        CloseDb(s.db);
+        return false;
+    }
+    s.values = std::move(o.values);
+    s.pending = std::move(o.repairs);
+    s.clearAll = false;
+    s.path = path;
+    return true;
+}
+
+std::string Prefs::DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "pinheist").string();  // relative values are ignored
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return (fs::path(home) / ".local" / "share" / "pinheist").string();
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    if (ec || tmp.empty()) tmp = "/tmp";
+    return (tmp / "pinheist").string();
+}
+
+void Prefs::Close() {
+    State& s = S();
+    if (!s.db) return;
+    Flush();
+    FinalizeStatements(s);
+    CloseDb(s.db);
+    s.pending.clear();
+    s.clearAll = false;
+    s.path.clear();
+}
+
+bool Prefs::IsOpen() { return S().db != nullptr; }
+
+std::string Prefs::FilePath() { return S().path; }
+
+int Prefs::GetInt(const std::string& key, int defaultValue) {
+    const State& s = S();
+    auto it = s.values.find(key);
+    return it == s.values.end() ? defaultValue : it->second;
+}
+
+void Prefs::SetInt(const std::string& key, int value) {
+    State& s = S();
+    auto [it, inserted] = s.values.try_emplace(key, value);
+    if (!inserted) {
+        if (it->second == value) return;  // unchanged: the file already holds it, or it is pending
+        it->second = value;
+    }
+    if (s.db) s.pending[key] = value;
+}
+
+bool Prefs::HasKey(const std::string& key) { return S().values.count(key) != 0; }
+
+void Prefs::DeleteKey(const std::string& key) {
+    State& s = S();
+    s.values.erase(key);
+    // Marked even when absent from the working copy: the file may hold a row that was skipped on load.
+    if (s.db) s.pending[key] = std::nullopt;
+}
+
+void Prefs::DeleteAll() {
+    State& s = S();
+    s.values.clear();
+    s.pending.clear();
+    s.clearAll = s.db != nullptr;
+}
+
+void Prefs::Flush() {
+    State& s = S();
+    if (!s.db || (s.pending.empty() && !s.clearAll)) return;
+    if (!Exec(s.db, "BEGIN IMMEDIATE")) {
+        Log::Error("Prefs: cannot start writing " + s.path + ": " + ErrorText(s.db));
+        return;
+    }
+    if (!WritePending(s) || !Exec(s.db, "COMMIT")) {
+        Log::Error("Prefs: writing " + s.path + " failed: " + ErrorText(s.db) + "; changes kept for the next flush");
+        Exec(s.db, "ROLLBACK");
+        return;
+    }
+    s.pending.clear();
+    s.clearAll = false;
+}
+
+std::vector<std::pair<std::string, int>> Prefs::All() {
+    const State& s = S();
+    return {s.values.begin(), s.values.end()};
+}
+
+}  // namespace eng
