@@ -1,6 +1,7 @@
-// Recipes for every game sound. RenderSound returns the finished clip: one-shots get short
-// fades at both ends, loops are left untouched at the seam, and everything is peak-normalised
-// to about -3 dBFS.
+// Recipes for every game sound. RenderSound returns the finished clip: one-shots lose their DC
+// and quiet tail and get short fades at both ends; loops are rendered as rings (tails wrap to
+// the start) and rotated to begin at a zero crossing, so the seam joins without a step; and
+// everything is peak-normalised to about -3 dBFS.
 #pragma once
 
 #include <string_view>

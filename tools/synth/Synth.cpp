@@ -31,7 +31,9 @@ double ExpLerp(double a, double b, double u) {
     return a * std::pow(b / a, u);
 }
 
-double Lerp(double a, double b, double u) { return a + (b - a) * u; }
+double Lerp(double a, double b, double u) {
+    return a + (b - a) * u;
+}
 
 }  // namespace
 
@@ -40,9 +42,13 @@ size_t ToSamples(double seconds) {
     return static_cast<size_t>(std::llround(seconds * kSampleRate));
 }
 
-double ToSeconds(size_t samples) { return static_cast<double>(samples) / kSampleRate; }
+double ToSeconds(size_t samples) {
+    return static_cast<double>(samples) / kSampleRate;
+}
 
-double MidiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double MidiToHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
 int NoteNumber(std::string_view name) {
     static constexpr int kSemis[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
@@ -77,9 +83,15 @@ uint32_t Rng::NextU32() {
     return x;
 }
 
-float Rng::Uniform() { return static_cast<float>(NextU32() >> 8) / 16777216.0f; }
-float Rng::Bipolar() { return Uniform() * 2.0f - 1.0f; }
-float Rng::Range(float lo, float hi) { return lo + (hi - lo) * Uniform(); }
+float Rng::Uniform() {
+    return static_cast<float>(NextU32() >> 8) / 16777216.0f;
+}
+float Rng::Bipolar() {
+    return Uniform() * 2.0f - 1.0f;
+}
+float Rng::Range(float lo, float hi) {
+    return lo + (hi - lo) * Uniform();
+}
 
 // --- Oscillator ----------------------------------------------------------------------------------
 
@@ -156,8 +168,12 @@ float OnePoleLowPass::Process(float x) {
     return z_;
 }
 
-void OnePoleHighPass::SetCutoff(double hz) { lp_.SetCutoff(hz); }
-float OnePoleHighPass::Process(float x) { return x - lp_.Process(x); }
+void OnePoleHighPass::SetCutoff(double hz) {
+    lp_.SetCutoff(hz);
+}
+float OnePoleHighPass::Process(float x) {
+    return x - lp_.Process(x);
+}
 
 void Svf::Set(double cutoffHz, double q) {
     cutoffHz = std::clamp(cutoffHz, 10.0, 0.45 * kSampleRate);
@@ -232,7 +248,8 @@ Buffer Partials(double baseHz, const std::vector<Partial>& partials, double leng
         }
     }
     const size_t a = std::min(n, ToSamples(attack));
-    for (size_t i = 0; i < a; ++i) out[i] *= static_cast<float>(i) / static_cast<float>(a);
+    for (size_t i = 0; i < a; ++i)
+        out[i] *= static_cast<float>(i) / static_cast<float>(a);
     FadeEdges(out, 0.0, std::min(0.01, length * 0.2));
     return out;
 }
@@ -245,7 +262,8 @@ Buffer Fm(const FmSpec& s) {
     const double stepM = s.hz * s.ratio / kSampleRate;
     for (size_t i = 0; i < n; ++i) {
         const double t = ToSeconds(i);
-        const double index = s.indexEnd + (s.index - s.indexEnd) * std::exp(-t / std::max(s.indexDecay, 1e-4));
+        const double index =
+            s.indexEnd + (s.index - s.indexEnd) * std::exp(-t / std::max(s.indexDecay, 1e-4));
         const double x = std::sin(kTwoPi * pc + index * std::sin(kTwoPi * pm));
         out[i] = static_cast<float>(x) * s.env.Level(t, s.gate) * s.gain;
         pc += stepC;
@@ -284,7 +302,8 @@ Buffer Voice(const std::vector<VoiceKey>& keys, double jitter, uint32_t seed) {
     size_t k = 0;
     for (size_t i = 0; i < n; ++i) {
         const double t = ToSeconds(i);
-        while (k + 1 < keys.size() && keys[k + 1].t <= t) ++k;
+        while (k + 1 < keys.size() && keys[k + 1].t <= t)
+            ++k;
         const VoiceKey& a = keys[k];
         const VoiceKey& b = keys[std::min(k + 1, keys.size() - 1)];
         const double span = b.t - a.t;
@@ -311,7 +330,8 @@ Buffer Voice(const std::vector<VoiceKey>& keys, double jitter, uint32_t seed) {
 void MixAt(Buffer& dst, const Buffer& src, double atSeconds, float gain) {
     const size_t off = ToSamples(atSeconds);
     if (dst.size() < off + src.size()) dst.resize(off + src.size(), 0.0f);
-    for (size_t i = 0; i < src.size(); ++i) dst[off + i] += src[i] * gain;
+    for (size_t i = 0; i < src.size(); ++i)
+        dst[off + i] += src[i] * gain;
 }
 
 void MixWrapped(Buffer& loop, const Buffer& src, double atSeconds, float gain) {
@@ -325,21 +345,24 @@ void MixWrapped(Buffer& loop, const Buffer& src, double atSeconds, float gain) {
 }
 
 void Scale(Buffer& b, float gain) {
-    for (float& x : b) x *= gain;
+    for (float& x : b)
+        x *= gain;
 }
 
 void FadeEdges(Buffer& b, double inSeconds, double outSeconds) {
     const size_t n = b.size();
     const size_t fi = std::min(n, ToSamples(inSeconds));
     const size_t fo = std::min(n, ToSamples(outSeconds));
-    for (size_t i = 0; i < fi; ++i) b[i] *= static_cast<float>(0.5 - 0.5 * std::cos(kPiD * i / fi));
+    for (size_t i = 0; i < fi; ++i)
+        b[i] *= static_cast<float>(0.5 - 0.5 * std::cos(kPiD * i / fi));
     for (size_t i = 0; i < fo; ++i)
         b[n - 1 - i] *= static_cast<float>(0.5 - 0.5 * std::cos(kPiD * i / fo));
 }
 
 void Normalize(Buffer& b, double peakDb) {
     float peak = 0.0f;
-    for (float x : b) peak = std::max(peak, std::fabs(x));
+    for (float x : b)
+        peak = std::max(peak, std::fabs(x));
     if (peak <= 1e-9f) return;
     Scale(b, static_cast<float>(std::pow(10.0, peakDb / 20.0) / peak));
 }
@@ -347,19 +370,22 @@ void Normalize(Buffer& b, double peakDb) {
 void SoftClip(Buffer& b, float drive) {
     if (drive <= 0.0f) return;
     const float norm = 1.0f / std::tanh(drive);
-    for (float& x : b) x = std::tanh(drive * x) * norm;
+    for (float& x : b)
+        x = std::tanh(drive * x) * norm;
 }
 
 void LowPass(Buffer& b, double hz) {
     Svf f;
     f.Set(hz, 0.707);
-    for (float& x : b) x = f.Process(x).low;
+    for (float& x : b)
+        x = f.Process(x).low;
 }
 
 void HighPass(Buffer& b, double hz) {
     Svf f;
     f.Set(hz, 0.707);
-    for (float& x : b) x = f.Process(x).high;
+    for (float& x : b)
+        x = f.Process(x).high;
 }
 
 void Echo(Buffer& b, double delaySeconds, float feedback, float wet, bool loop, double tailSeconds,
@@ -399,9 +425,11 @@ void Reverb(Buffer& b, float room, float wet, bool loop, double tailSeconds) {
     const float fb = 0.70f + 0.26f * size;
     const float damp = 0.35f;
     std::vector<Comb> combs;
-    for (size_t len : kCombs) combs.push_back({std::vector<float>(len, 0.0f)});
+    for (size_t len : kCombs)
+        combs.push_back({std::vector<float>(len, 0.0f)});
     std::vector<Comb> aps;
-    for (size_t len : kAllpasses) aps.push_back({std::vector<float>(len, 0.0f)});
+    for (size_t len : kAllpasses)
+        aps.push_back({std::vector<float>(len, 0.0f)});
     const Buffer dry = b;
     const int laps = loop ? 2 : 1;
     for (int lap = 0; lap < laps; ++lap) {
@@ -433,7 +461,8 @@ std::vector<Note> Melody(std::string_view text, double startBeat, float velocity
     double beat = startBeat;
     size_t pos = 0;
     while (pos < text.size()) {
-        while (pos < text.size() && text[pos] == ' ') ++pos;
+        while (pos < text.size() && text[pos] == ' ')
+            ++pos;
         if (pos >= text.size()) break;
         size_t end = text.find(' ', pos);
         if (end == std::string_view::npos) end = text.size();
@@ -476,7 +505,9 @@ std::vector<Note> Repeat(const std::vector<Note>& notes, int times, double perio
     return out;
 }
 
-void Append(std::vector<Note>& dst, const std::vector<Note>& src) { dst.insert(dst.end(), src.begin(), src.end()); }
+void Append(std::vector<Note>& dst, const std::vector<Note>& src) {
+    dst.insert(dst.end(), src.begin(), src.end());
+}
 
 void Sequence(Buffer& track, const std::vector<Note>& notes, const Groove& groove, const Instrument& inst,
               bool loop, float gain) {
@@ -518,7 +549,8 @@ bool WriteWav(const std::filesystem::path& path, const Buffer& b, std::string* e
     bytes.reserve(44 + dataSize);
     auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
     auto u16 = [&](uint16_t v) {
         bytes.push_back(static_cast<char>(v & 0xFF));

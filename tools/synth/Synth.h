@@ -28,14 +28,14 @@ int NoteNumber(std::string_view name);
 
 // Small xorshift generator: deterministic and independent of the standard library's engines.
 class Rng {
-public:
+  public:
     explicit Rng(uint32_t seed);
     uint32_t NextU32();
-    float Uniform();                     // [0, 1)
-    float Bipolar();                     // [-1, 1)
-    float Range(float lo, float hi);     // [lo, hi)
+    float Uniform();                  // [0, 1)
+    float Bipolar();                  // [-1, 1)
+    float Range(float lo, float hi);  // [lo, hi)
 
-private:
+  private:
     uint32_t state_;
 };
 
@@ -44,12 +44,12 @@ enum class Wave { Sine, Square, Saw, Triangle, Noise };
 // Phase-accumulating oscillator. Square and saw use polyBLEP corrections so high notes
 // don't alias into a harsh buzz (a plain triangle's harmonics fall fast enough without).
 class Oscillator {
-public:
+  public:
     explicit Oscillator(Wave wave, uint32_t seed = 1, float pulseWidth = 0.5f);
     float Next(double hz);
     void SetPhase(double phase01) { phase_ = phase01; }
 
-private:
+  private:
     Wave wave_;
     double phase_ = 0.0;
     float pulseWidth_;
@@ -73,21 +73,21 @@ float Percussive(double t, double attack, double decay, double length);
 
 // One-pole filters (6 dB/oct), cheap and click-free when the cutoff moves.
 class OnePoleLowPass {
-public:
+  public:
     void SetCutoff(double hz);
     float Process(float x);
 
-private:
+  private:
     float a_ = 1.0f;
     float z_ = 0.0f;
 };
 
 class OnePoleHighPass {
-public:
+  public:
     void SetCutoff(double hz);
     float Process(float x);
 
-private:
+  private:
     OnePoleLowPass lp_;
 };
 
@@ -95,14 +95,14 @@ private:
 // low-, band- and high-pass outputs; q around 0.7 is flat, larger values ring. The band-pass
 // is normalised to unity gain at the centre frequency.
 class Svf {
-public:
+  public:
     struct Out {
         float low, band, high;
     };
     void Set(double cutoffHz, double q);
     Out Process(float x);
 
-private:
+  private:
     float a1_ = 0, a2_ = 0, a3_ = 0, k_ = 1.4f;
     float ic1_ = 0, ic2_ = 0;
 };
@@ -111,9 +111,9 @@ private:
 struct ToneSpec {
     Wave wave = Wave::Sine;
     double hz = 440.0;
-    double hzEnd = 0.0;        // 0 = no glide; otherwise exponential glide over glideTime
-    double glideTime = 0.0;    // 0 = the whole tone
-    double gate = 0.2;         // how long the note is held before the release
+    double hzEnd = 0.0;      // 0 = no glide; otherwise exponential glide over glideTime
+    double glideTime = 0.0;  // 0 = the whole tone
+    double gate = 0.2;       // how long the note is held before the release
     Adsr env;
     float gain = 1.0f;
     float pulseWidth = 0.5f;
@@ -123,7 +123,7 @@ struct ToneSpec {
     double lowPassHz = 0.0;     // 0 = off
     double lowPassEndHz = 0.0;  // 0 = fixed cutoff; otherwise exponential sweep over the tone
     double resonance = 0.707;
-    double highPassHz = 0.0;    // 0 = off
+    double highPassHz = 0.0;  // 0 = off
     uint32_t seed = 1;
 };
 Buffer Tone(const ToneSpec& spec);
@@ -155,9 +155,9 @@ Buffer Fm(const FmSpec& spec);
 struct NoiseSpec {
     double length = 0.2;
     double attack = 0.001;
-    double decay = 0.05;         // exponential time constant of the percussive envelope
-    double hzStart = 1000.0;     // band-pass centre at the start
-    double hzEnd = 0.0;          // 0 = fixed
+    double decay = 0.05;      // exponential time constant of the percussive envelope
+    double hzStart = 1000.0;  // band-pass centre at the start
+    double hzEnd = 0.0;       // 0 = fixed
     double q = 0.7;
     enum class Mode { Low, Band, High } mode = Mode::Band;
     float gain = 1.0f;
@@ -204,9 +204,9 @@ void Reverb(Buffer& b, float room, float wet, bool loop, double tailSeconds = 0.
 // --- sequencer -----------------------------------------------------------------------------------
 
 struct Note {
-    double beat;    // start, in beats from the start of the track
-    double beats;   // held length in beats
-    double midi;    // pitch (MIDI number; fractional allowed); drums ignore it
+    double beat;   // start, in beats from the start of the track
+    double beats;  // held length in beats
+    double midi;   // pitch (MIDI number; fractional allowed); drums ignore it
     float velocity = 1.0f;
 };
 
