@@ -39,6 +39,7 @@ struct EnumInfo {
 };
 
 std::vector<std::string> SplitEnumNames(const char* list);
+inline const char* EnumValueName(const EnumInfo& info, int v) { return info.Name(v); }
 
 // Declares `enum class Name { A, B, ... }` (values from 0 in order) plus its reflection info.
 #define ENG_ENUM(Name, ...)                                                  \
@@ -47,7 +48,7 @@ std::vector<std::string> SplitEnumNames(const char* list);
         static const ::eng::EnumInfo info{#Name, ::eng::SplitEnumNames(#__VA_ARGS__)}; \
         return info;                                                         \
     }                                                                        \
-    inline const char* ToString(Name v) { return EnumInfoOf((Name*)nullptr).Name(static_cast<int>(v)); }
+    inline const char* ToString(Name v) { return ::eng::EnumValueName(EnumInfoOf((Name*)nullptr), static_cast<int>(v)); }
 
 template <class T>
 concept ReflectedEnum = std::is_enum_v<T> && requires(T* p) { EnumInfoOf(p); };
