@@ -13,6 +13,12 @@ Scene::~Scene() = default;
 GameObject* Scene::AddRoot(std::shared_ptr<GameObject> obj) {
     GameObject* raw = obj.get();
     raw->parent_ = nullptr;
+    if (!loaded_) {
+        // A scene being filled by its loader: the roots wait, detached, until the scene is
+        // registered and they are activated in order.
+        roots_.push_back(std::move(obj));
+        return raw;
+    }
     roots_.push_back(std::move(obj));
     raw->transform().MarkDirty();
     raw->SetSceneRecursive(this);
