@@ -115,7 +115,12 @@ public:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    void Install() const { setenv("PATH", (dir_ / "bin").c_str(), 1); }
+    // Put first on PATH, keeping the rest so the fake's own tools (mv) are found.
+    void Install() const {
+        std::string p = (dir_ / "bin").string();
+        if (savedPath_) p += ":" + *savedPath_;
+        setenv("PATH", p.c_str(), 1);
+    }
     void Hide() const { setenv("PATH", dir_.c_str(), 1); }  // a folder without xdg-open
     std::string Out() const { return (dir_ / "opened.txt").string(); }
     std::string Dir() const { return dir_.string(); }
