@@ -1,5 +1,9 @@
-// Linked into the game library so that every component type of the game registers by name
-// even when nothing else references its translation unit.
-namespace pinheist {
-void LinkGameComponents() {}
-}  // namespace pinheist
+// Linked into the game library so every game component registers itself by name, and tells the
+// executable where the game starts.
+#include "app/GameRegistry.h"
+
+namespace app {
+
+const char* FirstScene() { return "Demo"; }
+
+}  // namespace app

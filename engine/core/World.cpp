@@ -1,5 +1,7 @@
 #include "engine/core/World.h"
 
+#include "engine/platform/Clock.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +212,7 @@ void World::Tick(float realDt) {
     deltaTime = realDt * timeScale;
     realTime += realDt;
     gameTime += deltaTime;
+    Clock::Advance(realDt);  // an overridden device clock moves on with real time
 
     // 1. Physics steps due.
     physicsAccumulator_ += deltaTime;

@@ -1,0 +1,144 @@
+// The game executable run headless, as tests and reviewers use it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::vector<nlohmann::json> dumps;
+    std::string errors;
+};
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("pinheist-runner-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    RunResult Run(const std::string& script, const std::string& extra = "--scene Demo") {
+        const fs::path scriptFile = dir_ / "script.txt";
+        std::ofstream(scriptFile) << script;
+        const fs::path dumpFile = dir_ / "dump.jsonl", errFile = dir_ / "stderr.txt";
+        fs::remove(dumpFile);
+        std::string cmd = std::string(PINHEIST_BINARY) + " --headless " + extra + " --data '" +
+                          (dir_ / "data").string() + "' --script '" + scriptFile.string() + "' --dump '" +
+                          dumpFile.string() + "' 2> '" + errFile.string() + "'";
+        RunResult r;
+        int status = std::system(cmd.c_str());
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream dumps(dumpFile);
+        for (std::string line; std::getline(dumps, line);) r.dumps.push_back(nlohmann::json::parse(line));
+        std::stringstream err;
+        err << std::ifstream(errFile).rdbuf();
+        r.errors = err.str();
+        return r;
+    }
+
+    static std::vector<std::string> LogTexts(const nlohmann::json& dump) {
+        std::vector<std::string> out;
+        for (auto& l : dump["log"]) out.push_back(l["text"]);
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RunnerTest, DemoSceneRunsHeadless) {
+    RunResult r = Run(
+        "wait 0.5\n"
+        "dump\n"
+        "click Canvas/ClickButton\n"
+        "tap-object Canvas/ClickButton\n"
+        "wait 3\n"
+        "screenshot " + (dir_ / "shot.png").string() + "\n"
+        "dump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    const auto& first = r.dumps[0];
+    EXPECT_EQ(first["scene"], "Demo");
+    EXPECT_EQ(first["frame"], 31);  // the start frame plus 30
+    for (const char* key : {"time", "log", "sounds", "prefs", "objects", "links", "vibrations"})
+        EXPECT_TRUE(first.contains(key)) << key;
+
+    // The box rests on the bar while it is there.
+    auto boxY = [](const nlohmann::json& d) {
+        for (auto& o : d["objects"])
+            if (o["name"] == "Box") return o["position"][1].get<float>();
+        return 1e9f;
+    };
+    EXPECT_NEAR(boxY(first), 1.4f + 0.125f + 0.4f, 0.05f);
+
+    // Two clicks (one by the button, one by a tap), then the box falls through the trigger onto the floor.
+    auto log = LogTexts(r.dumps[1]);
+    auto count = [&](const std::string& s) { return std::count(log.begin(), log.end(), s); };
+    EXPECT_EQ(count("Clicked 1"), 1);
+    EXPECT_EQ(count("Clicked 2"), 1);
+    EXPECT_EQ(count("Trigger begin: Box"), 1);
+    EXPECT_GE(count("Trigger stay: Box"), 2);
+    EXPECT_EQ(count("Trigger end: Box"), 1);
+    auto begin = std::find(log.begin(), log.end(), "Trigger begin: Box");
+    auto end = std::find(log.begin(), log.end(), "Trigger end: Box");
+    EXPECT_LT(begin, end);
+    EXPECT_NEAR(boxY(r.dumps[1]), -2.4f + 0.2f + 0.4f, 0.1f);
+
+    std::ifstream png(dir_ / "shot.png", std::ios::binary);
+    char sig[8] = {};
+    png.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+TEST_F(RunnerTest, PrefsAndDatePersistAndShowInDumps) {
+    RunResult r = Run("pref TotalCoins 250\ndate 2027-02-28T23:59:59\nwait 2\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.dumps[0]["prefs"]["TotalCoins"], 250);
+    EXPECT_EQ(r.dumps[0]["date"], "2027-03-01T00:00:01");
+
+    RunResult again = Run("dump\n");
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_EQ(again.dumps[0]["prefs"]["TotalCoins"], 250);
+}
+
+TEST_F(RunnerTest, ScriptErrorsStopWithCode2NamingTheLine) {
+    struct Case {
+        std::string script, message;
+    } cases[] = {
+        {"wait 1\njump 3\n", "script.txt:2: unknown command 'jump'"},
+        {"frames 2\nclick Canvas/Nothing\n", "script.txt:2: no object 'Canvas/Nothing'"},
+        {"click Box\n", "script.txt:1: object 'Box' has no button"},
+        {"key warp\n", "script.txt:1: unknown key 'warp'"},
+        {"pref Coins lots\n", "script.txt:1: pref needs a 32-bit whole number"},
+        {"date 2027-02-30T00:00:00\n", "script.txt:1: date needs YYYY-MM-DDTHH:MM:SS"},
+        {"tap-object Missing/Thing\n", "script.txt:1: no object 'Missing/Thing'"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Run(c.script);
+        EXPECT_EQ(r.exitCode, 2) << c.script;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    }
+}
+
+TEST_F(RunnerTest, StartUpFailuresAreReported) {
+    RunResult noScene = Run("dump\n", "--scene NoSuchScene");
+    EXPECT_EQ(noScene.exitCode, 1);
+    EXPECT_NE(noScene.errors.find("cannot load scene 'NoSuchScene'"), std::string::npos) << noScene.errors;
+
+    RunResult badOption = Run("dump\n", "--screen 12");
+    EXPECT_EQ(badOption.exitCode, 2);
+}
+
+}  // namespace
