@@ -94,6 +94,8 @@ void World::MakeLive(Component* c) {
         c->startQueued_ = true;
         startQueue_.push_back(c);
     }
+    for (auto& m : modules_)
+        if (m) m->OnComponentLive(c);
     c->OnEnable();
 }
 
@@ -105,6 +107,8 @@ void World::MakeNotLive(Component* c) {
         ++liveHoles_;
     }
     c->liveIndex_ = -1;
+    for (auto& m : modules_)
+        if (m) m->OnComponentNotLive(c);
     c->OnDisable();
 }
 

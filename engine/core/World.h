@@ -36,6 +36,10 @@ public:
     virtual void AfterUpdate(float /*dt*/, float /*unscaledDt*/) {}
     virtual void Render() {}
     virtual void EndOfFrame() {}
+    // A component became live (object active in the hierarchy, component enabled) or stopped
+    // being live; modules keep their own lists of the component types they drive with these.
+    virtual void OnComponentLive(Component*) {}
+    virtual void OnComponentNotLive(Component*) {}
     virtual void OnComponentDestroyed(Component*) {}
     virtual void OnObjectDestroyed(GameObject*) {}
 };

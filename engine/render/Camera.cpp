@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include "engine/render/RenderModule.h"
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -11,12 +13,10 @@ constexpr float kMinSize = 1e-4f;
 }
 
 Camera* Camera::main() {
-    World* w = World::TryGet();
-    if (!w) return nullptr;
+    RenderModule* rm = RenderModule::Current();
+    if (!rm) return nullptr;
     Camera* first = nullptr;
-    for (Component* c : w->liveComponents()) {
-        auto* cam = dynamic_cast<Camera*>(c);
-        if (!cam) continue;
+    for (Camera* cam : rm->cameras()) {
         if (cam->CompareTag("MainCamera")) return cam;
         if (!first) first = cam;
     }

@@ -145,10 +145,23 @@ void RenderModule::FollowScreenSize() {
         Resize(w->screenWidth(), w->screenHeight());
 }
 
+void RenderModule::OnComponentLive(Component* c) {
+    if (auto* cam = dynamic_cast<Camera*>(c))
+        cameras_.push_back(cam);
+    else if (auto* r = dynamic_cast<Renderer*>(c))
+        renderers_.push_back(r);
+}
+
+void RenderModule::OnComponentNotLive(Component* c) {
+    if (auto* cam = dynamic_cast<Camera*>(c))
+        std::erase(cameras_, cam);
+    else if (auto* r = dynamic_cast<Renderer*>(c))
+        std::erase(renderers_, r);
+}
+
 void RenderModule::AfterUpdate(float dt, float /*unscaledDt*/) {
-    const auto& live = World::Get().liveComponents();
-    for (size_t i = 0, n = live.size(); i < n; ++i)
-        if (auto* r = dynamic_cast<Renderer*>(live[i])) r->Simulate(dt);
+    // Index loop: a renderer's simulation may make others live (they start next frame).
+    for (size_t i = 0, n = renderers_.size(); i < n && i < renderers_.size(); ++i) renderers_[i]->Simulate(dt);
 }
 
 void RenderModule::Render() {
@@ -161,18 +174,10 @@ void RenderModule::DrawFrame() {
     FollowScreenSize();
     if (!renderer_) return;
     World& world = World::Get();
-    std::vector<Camera*> cameras;
+    std::vector<Camera*> cameras = cameras_;
     std::vector<Renderer*> worldRenderers, screenRenderers;
+    for (Renderer* r : renderers_) (r->ScreenSpace() ? screenRenderers : worldRenderers).push_back(r);
     const auto& live = world.liveComponents();
-    for (size_t i = 0, n = live.size(); i < n; ++i) {
-        Component* c = live[i];
-        if (!c) continue;
-        if (auto* cam = dynamic_cast<Camera*>(c)) {
-            cameras.push_back(cam);
-        } else if (auto* r = dynamic_cast<Renderer*>(c)) {
-            (r->ScreenSpace() ? screenRenderers : worldRenderers).push_back(r);
-        }
-    }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
 

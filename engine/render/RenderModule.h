@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
@@ -21,6 +22,9 @@ struct SDL_Window;
 
 namespace eng {
 
+class Camera;
+class Renderer;
+
 class RenderModule : public Module {
   public:
     RenderModule();
@@ -29,6 +33,12 @@ class RenderModule : public Module {
     int Priority() const override { return 100; }
     void AfterUpdate(float dt, float unscaledDt) override;
     void Render() override;
+    void OnComponentLive(Component* c) override;
+    void OnComponentNotLive(Component* c) override;
+
+    // Live cameras and renderers, in the order they became live.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
 
     // Draws the current state and writes it to a PNG file of screen size.
     bool Screenshot(const std::string& path, std::string* error = nullptr);
@@ -63,6 +73,8 @@ class RenderModule : public Module {
     uint64_t particleSeeds_ = 0;
     DrawList list_;
     bool warnedNoCamera_ = false;
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/render/RenderModule.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -87,12 +89,11 @@ EventSystem* EventSystem::current() {
 }
 
 EventSystem::Hit EventSystem::Raycast(Vec2 screen) const {
-    World* w = World::TryGet();
-    if (!w) return {};
+    RenderModule* rm = RenderModule::Current();
+    if (!rm) return {};
     std::vector<Canvas*> canvases;
-    for (Component* c : w->liveComponents())
-        if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->isRootCanvas())
-            canvases.push_back(canvas);
+    for (Renderer* r : rm->renderers())
+        if (auto* canvas = dynamic_cast<Canvas*>(r); canvas && canvas->isRootCanvas()) canvases.push_back(canvas);
     // Highest sortingOrder first; of equal ones the later-live (drawn on top) first.
     std::vector<size_t> order(canvases.size());
     for (size_t i = 0; i < order.size(); ++i)
