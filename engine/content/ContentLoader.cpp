@@ -131,20 +131,29 @@ std::shared_ptr<Asset> BuildConfig(const std::string& text, const std::string& l
 
 }  // namespace
 
+namespace {
+// Reads the content file at `rel`; false when there is none (quietly: absence is not an error
+// here) or it cannot be read (with an error line).
+bool ReadNamedContent(const std::string& rel, std::string& text, std::string& error) {
+    const std::string file = ContentPaths::Find(rel);
+    if (file.empty()) return false;
+    if (!ReadContentFile(file, text)) {
+        error = rel + ": cannot read " + file;
+        Log::Error(error);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::shared_ptr<GameObject> LoadTemplateFile(const std::string& name, std::string& error) {
     if (std::string cycle = CycleThrough(name); !cycle.empty()) {
         error = cycle;
         return nullptr;
     }
     const std::string rel = "templates/" + name + ".json";
-    const std::string file = ContentPaths::Find(rel);
-    if (file.empty()) return nullptr;
     std::string text;
-    if (!ReadContentFile(file, text)) {
-        error = rel + ": cannot read " + file;
-        Log::Error(error);
-        return nullptr;
-    }
+    if (!ReadNamedContent(rel, text, error)) return nullptr;
     return BuildTemplate(text, rel, name, error);
 }
 
@@ -159,14 +168,8 @@ std::shared_ptr<GameObject> LoadTemplateFromString(const std::string& text, cons
 
 std::shared_ptr<Asset> LoadConfigFile(const std::string& name, std::string& error) {
     const std::string rel = "config/" + name + ".json";
-    const std::string file = ContentPaths::Find(rel);
-    if (file.empty()) return nullptr;
     std::string text;
-    if (!ReadContentFile(file, text)) {
-        error = rel + ": cannot read " + file;
-        Log::Error(error);
-        return nullptr;
-    }
+    if (!ReadNamedContent(rel, text, error)) return nullptr;
     return BuildConfig(text, rel, name, error);
 }
 
