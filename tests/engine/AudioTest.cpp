@@ -284,7 +284,11 @@ class ScopedEnv {
 // The mixer path, through SDL's disk driver (it writes the mix to a file instead of a sound card).
 TEST(AudioDeviceTest, AWindowedWorldOpensTheMixerAndReleasesClipDataOnClose) {
     const fs::path raw = fs::temp_directory_path() / ("pinheist-audio-" + std::to_string(getpid()) + ".raw");
-    std::shared_ptr<AudioClip> clip = Assets::Get<AudioClip>("money_collect");
+    std::shared_ptr<AudioClip> clip;
+    {
+        World loader;  // the sound loader comes with a world's audio module
+        clip = Assets::Get<AudioClip>("money_collect");
+    }
     ASSERT_TRUE(clip);
     {
         ScopedEnv driver("SDL_AUDIODRIVER", "disk");
