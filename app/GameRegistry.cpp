@@ -4,6 +4,6 @@
 
 namespace app {
 
-const char* FirstScene() { return "Demo"; }
+const char* FirstScene() { return "Splash"; }
 
 }  // namespace app

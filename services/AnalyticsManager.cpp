@@ -1,0 +1,61 @@
+#include "services/AnalyticsManager.h"
+
+#include <exception>
+
+#include "core/GameBase.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+
+void AnalyticsManager::OnCreate() {
+    Instance = this;
+}
+
+bool AnalyticsManager::isMobile() {
+    return eng::Platform::IsMobile();
+}
+
+void AnalyticsManager::Send(const char* label, const std::string& eventName, const Parameters& parameters) {
+    try {
+        std::string line = "Analytics: " + eventName;
+        for (const auto& [name, value] : parameters)
+            line += " " + name + "=" + value;
+        eng::Log::Info(line);
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string("ERROR while ") + label + ": " + e.what());
+    } catch (...) {
+        eng::Log::Error(std::string("ERROR while ") + label + ": unknown error");
+    }
+}
+
+void AnalyticsManager::LogLevelEvent(const std::string& eventName, int levelId, const std::string& mapName) {
+    if (!isMobile()) return;
+    const std::string level = std::to_string(levelId);
+    Send("LogEventLevel", eventName,
+         {{kParameterLevelName, level},
+          {kParameterLevel, mapName},
+          {"level_by_index", "level-" + level + "_" + mapName}});
+}
+
+void AnalyticsManager::LogEventLevelStarted(int levelId, const std::string& mapName) {
+    LogLevelEvent("level_started", levelId, mapName);
+}
+
+void AnalyticsManager::LogEventLevelCompleted(int levelId, const std::string& mapName) {
+    LogLevelEvent("level_completed", levelId, mapName);
+}
+
+void AnalyticsManager::LogEventLevelFailed(int levelId, const std::string& mapName) {
+    LogLevelEvent("level_failed", levelId, mapName);
+}
+
+void AnalyticsManager::LogEventOnFirstStartLevel1() {
+    if (!isMobile() || GameBase::FirstOpenLevel1()) return;
+    GameBase::SetFirstOpenLevel1(true);
+    Send("LogEventOnFirstStartLevel1", "first_start_level_1_funnel", {});
+}
+
+void AnalyticsManager::LogEventOnFirstStartLevel5() {
+    if (!isMobile() || GameBase::FirstOpenLevel5()) return;
+    GameBase::SetFirstOpenLevel5(true);
+    Send("LogEventOnFirstStartLevel5", "first_start_level_5_funnel", {});
+}

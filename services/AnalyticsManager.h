@@ -1,0 +1,45 @@
+// Analytics events of the game. Every event operation is static, may be called at any time on
+// the main thread, sends only on a phone (isMobile()) and never lets a failure escape: a failure
+// is logged as "ERROR while <label>: <reason>" and play goes on.
+//
+// First cut of this class: the events of the game flow (level started / completed / failed and
+// the one-time funnels of levels 1 and 5). The analytics service behind them is the log: a sent
+// event is the info line "Analytics: <event> <name>=<value> …". The component side (start-up,
+// login, remote configuration) is added on top.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class AnalyticsManager : public eng::Component {
+    ENG_COMPONENT(AnalyticsManager)
+
+    // Set when an AnalyticsManager is created; reads as none once that one is destroyed.
+    static inline eng::Ref<AnalyticsManager> Instance;
+
+    void OnCreate() override;
+
+    // True exactly when the game runs on an Android or iOS device.
+    static bool isMobile();
+
+    // "level_started", "level_completed", "level_failed": level name = levelId, level = mapName,
+    // "level_by_index" = "level-<levelId>_<mapName>".
+    static void LogEventLevelStarted(int levelId, const std::string& mapName);
+    static void LogEventLevelCompleted(int levelId, const std::string& mapName);
+    static void LogEventLevelFailed(int levelId, const std::string& mapName);
+    // One-time funnels: sent at most once per device (the flag is set before sending).
+    static void LogEventOnFirstStartLevel1();
+    static void LogEventOnFirstStartLevel5();
+
+    // Names the service gives the level-name and level parameters.
+    static constexpr const char* kParameterLevelName = "level_name";
+    static constexpr const char* kParameterLevel = "level";
+
+private:
+    using Parameters = std::vector<std::pair<std::string, std::string>>;
+    static void Send(const char* label, const std::string& eventName, const Parameters& parameters);
+    static void LogLevelEvent(const std::string& eventName, int levelId, const std::string& mapName);
+};
