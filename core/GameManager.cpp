@@ -8,6 +8,8 @@
 #include "core/LevelManager.h"
 #include "core/SoundManager.h"
 #include "engine/core/Log.h"
+#include "gameplay/Character.h"
+#include "gameplay/Police.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -27,14 +29,59 @@ std::string CurrentLevelObjectName() {
     return LevelManager::Instance->currentLevel->gameObject()->name();
 }
 
-nlohmann::json DumpGameState() {
-    nlohmann::json out;
-    GameManager* gm = GameManager::Instance.get();
-    out["state"] = gm ? ToString(gm->currentGameState) : nullptr;
-    out["level"] = GameBase::CurrentLevel();
-    const std::string levelObject = CurrentLevelObjectName();
-    out["levelObject"] = levelObject.empty() ? nlohmann::json(nullptr) : nlohmann::json(levelObject);
-    return out;
+nlohmann::json Position(const eng::GameObject* g) {
+    const eng::Vec3 p = g->transform().position();
+    return nlohmann::json::array({p.x, p.y, p.z});
+}
+
+Level* CurrentLevel() {
+    return LevelManager::Instance ? LevelManager::Instance->currentLevel.get() : nullptr;
+}
+
+// The sections this class adds to the runner's state dumps.
+const char* const kDumpSections[] = {"state", "level", "coins", "characters", "police"};
+
+void AddDumpSections() {
+    eng::StateDump::AddSection("state", [] {
+        GameManager* gm = GameManager::Instance.get();
+        return gm ? nlohmann::json(ToString(gm->currentGameState)) : nlohmann::json(nullptr);
+    });
+    eng::StateDump::AddSection("level", [] {
+        nlohmann::json out;
+        out["number"] = GameBase::CurrentLevel();
+        const std::string object = CurrentLevelObjectName();
+        out["template"] = object.empty() ? nlohmann::json(nullptr) : nlohmann::json(object);
+        Level* level = CurrentLevel();
+        out["type"] = level ? nlohmann::json(ToString(level->type)) : nlohmann::json(nullptr);
+        out["bonusMoney"] = level ? level->bonusMoney : 0;
+        return out;
+    });
+    eng::StateDump::AddSection("coins", [] { return nlohmann::json(GameBase::TotalCoins()); });
+    eng::StateDump::AddSection("characters", [] {
+        nlohmann::json out = nlohmann::json::array();
+        if (Level* level = CurrentLevel())
+            for (Character* c : level->gameObject()->GetComponentsInChildren<Character>()) {
+                out.push_back({{"name", c->gameObject()->name()},
+                               {"tag", c->gameObject()->tag()},
+                               {"state", ToString(c->state)},
+                               {"rescued", c->IsRescued},
+                               {"allowMoving", c->allowMoving},
+                               {"main", c->IsMainCharacter},
+                               {"position", Position(c->gameObject())}});
+            }
+        return out;
+    });
+    eng::StateDump::AddSection("police", [] {
+        nlohmann::json out = nlohmann::json::array();
+        if (Level* level = CurrentLevel())
+            for (Police* p : level->gameObject()->GetComponentsInChildren<Police>()) {
+                out.push_back({{"name", p->gameObject()->name()},
+                               {"tag", p->gameObject()->tag()},
+                               {"state", ToString(p->state)},
+                               {"position", Position(p->gameObject())}});
+            }
+        return out;
+    });
 }
 
 }  // namespace
@@ -55,11 +102,12 @@ float GameManager::ScreenRatio(int screenWidth, int screenHeight) {
 void GameManager::OnCreate() {
     Instance = this;
     PlaceCameraForScreen();
-    eng::StateDump::AddSection("game", &DumpGameState);
+    AddDumpSections();
 }
 
 void GameManager::OnDestroy() {
-    if (Instance.get() == this || !Instance) eng::StateDump::RemoveSection("game");
+    if (Instance.get() == this || !Instance)
+        for (const char* section : kDumpSections) eng::StateDump::RemoveSection(section);
 }
 
 void GameManager::PlaceCameraForScreen() {

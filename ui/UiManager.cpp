@@ -1,16 +1,27 @@
 #include "ui/UiManager.h"
 
 #include "core/GameBase.h"
+#include "core/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Sequence.h"
 
 void UiManager::OnCreate() {
     Instance = this;
+    if (eng::Button* b = btnPlay.get())
+        b->onClick.AddListener([] {
+            if (GameManager::Instance) GameManager::Instance->StartGame();
+        });
+    if (eng::Button* b = btnEndGame.get())
+        b->onClick.AddListener([] {
+            if (GameManager::Instance) GameManager::Instance->EndGame(EndGameType::WIN, false, WinType::Car);
+        });
 }
 
 void UiManager::Show(const std::string& popup, const std::string& detail) {
     *_shownPopup = popup;
     eng::Log::Info("UiManager: show " + popup + (detail.empty() ? "" : " " + detail));
+    if (eng::GameObject* home = popupHome.get()) home->SetActive(popup == "popupHome");
+    if (eng::GameObject* hud = popupInGame.get()) hud->SetActive(popup == "popupInGame");
 }
 
 void UiManager::OnPrepareGame() {

@@ -132,6 +132,42 @@ TEST_F(RunnerTest, ScriptErrorsStopWithCode2NamingTheLine) {
     }
 }
 
+TEST_F(RunnerTest, GameGoesFromSplashThroughOneLevel) {
+    RunResult r = Run(
+        "wait 3.5\n"
+        "dump\n"
+        "click Canvas/PopupHome/BtnPlay\n"
+        "wait 1\n"
+        "dump\n"
+        "click Canvas/PopupInGame/BtnEndGame\n"
+        "wait 2.5\n"
+        "dump\n",
+        "");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    const auto &prepared = r.dumps[0], &playing = r.dumps[1], &ended = r.dumps[2];
+    EXPECT_EQ(prepared["scene"], "GamePlay");
+    EXPECT_EQ(prepared["state"], "PREPARE");
+    EXPECT_EQ(prepared["level"]["number"], 1);
+    EXPECT_EQ(prepared["level"]["template"], "Level_OP2_1(Clone)");
+    EXPECT_EQ(prepared["sounds"], nlohmann::json::array({"bg_sound_default"}));
+    ASSERT_EQ(prepared["characters"].size(), 1u);
+    EXPECT_EQ(prepared["characters"][0]["allowMoving"], false);
+
+    EXPECT_EQ(playing["state"], "PLAYING");
+    EXPECT_FLOAT_EQ(playing["timeScale"].get<float>(), 1.15f);
+    EXPECT_EQ(playing["sounds"], nlohmann::json::array({"bg_sound_ingame"}));
+    EXPECT_GT(playing["characters"][0]["position"][0].get<float>(),
+              prepared["characters"][0]["position"][0].get<float>());
+
+    EXPECT_EQ(ended["state"], "STOP");
+    EXPECT_FLOAT_EQ(ended["timeScale"].get<float>(), 1.0f);
+    auto log = LogTexts(ended);
+    EXPECT_NE(std::find(log.begin(), log.end(), "UiManager: show popupEndGameWIN winType Car"), log.end());
+    for (const auto& d : r.dumps)
+        for (auto& l : d["log"]) EXPECT_NE(l["level"], "error") << l["text"];
+}
+
 TEST_F(RunnerTest, StartUpFailuresAreReported) {
     RunResult noScene = Run("dump\n", "--scene NoSuchScene");
     EXPECT_EQ(noScene.exitCode, 1);

@@ -206,10 +206,16 @@ TEST_F(GameFlowTest, StartUpPreparesTheLevelBehindTheHomePopup) {
     EXPECT_EQ(UiManager::Instance->shownPopup(), "popupHome");
     EXPECT_FALSE(level()->editorBox->activeSelf());
 
-    const nlohmann::json game = eng::StateDump::Collect()["game"];
-    EXPECT_EQ(game["state"], "PREPARE");
-    EXPECT_EQ(game["level"], 1);
-    EXPECT_EQ(game["levelObject"], "Level_OP2_1(Clone)");
+    const nlohmann::json dump = eng::StateDump::Collect();
+    EXPECT_EQ(dump["state"], "PREPARE");
+    EXPECT_EQ(dump["level"]["number"], 1);
+    EXPECT_EQ(dump["level"]["template"], "Level_OP2_1(Clone)");
+    EXPECT_EQ(dump["level"]["type"], "ESCAPE");
+    EXPECT_EQ(dump["level"]["bonusMoney"], 0);
+    EXPECT_EQ(dump["coins"], 0);
+    ASSERT_EQ(dump["characters"].size(), 1u);
+    EXPECT_EQ(dump["characters"][0]["state"], "LIVING");
+    EXPECT_EQ(dump["characters"][0]["main"], true);
 }
 
 TEST_F(GameFlowTest, PlayEndOnceAndForcedEnd) {
