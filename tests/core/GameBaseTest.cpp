@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Clock.h"
 #include "engine/prefs/Prefs.h"
 
 namespace fs = std::filesystem;
@@ -188,6 +189,26 @@ TEST_F(GameBaseTest, TotalCoinsReachesTheFileAtOnce) {
 
     Prefs::Close();
     fs::remove_all(root);
+}
+
+// Day entries are days of the month: the same number a month later still counts as today, and
+// the stored default 0 never does.
+TEST_F(GameBaseTest, DayEntriesCompareOnlyTheDayOfTheMonth) {
+    eng::Clock::DateTime t;
+    ASSERT_TRUE(eng::Clock::Parse("2027-01-31T23:59:00", t));
+    eng::Clock::SetOverride(t);
+    EXPECT_NE(GameBase::DailyRewardLastDayClaim(), GameBase::TodayDayOfMonth());
+    GameBase::SetDailyRewardLastDayClaim(GameBase::TodayDayOfMonth());
+    EXPECT_EQ(GameBase::DailyRewardLastDayClaim(), 31);
+
+    eng::Clock::Advance(120);  // past midnight: 1 February
+    EXPECT_EQ(GameBase::TodayDayOfMonth(), 1);
+    EXPECT_NE(GameBase::DailyRewardLastDayClaim(), GameBase::TodayDayOfMonth());
+
+    ASSERT_TRUE(eng::Clock::Parse("2027-03-31T08:00:00", t));
+    eng::Clock::SetOverride(t);
+    EXPECT_EQ(GameBase::DailyRewardLastDayClaim(), GameBase::TodayDayOfMonth());
+    eng::Clock::ClearOverride();
 }
 
 TEST_F(GameBaseTest, TutorialCityFlagStaysInMemory) {
