@@ -4,6 +4,8 @@
 
 namespace app {
 
-const char* FirstScene() { return "Splash"; }
+const char* FirstScene() {
+    return "Splash";
+}
 
 }  // namespace app

@@ -52,7 +52,9 @@ std::vector<eng::Scene*> SearchOrder() {
     return order;
 }
 
-nlohmann::json Vec(const eng::Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json Vec(const eng::Vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 }  // namespace
 
@@ -66,13 +68,15 @@ Runner::~Runner() {
 
 std::string Runner::PathOf(const eng::GameObject* g) {
     std::string path;
-    for (; g; g = g->parent()) path = path.empty() ? g->name() : g->name() + "/" + path;
+    for (; g; g = g->parent())
+        path = path.empty() ? g->name() : g->name() + "/" + path;
     return path;
 }
 
 eng::GameObject* Runner::FindByPath(const std::string& rawPath) {
     std::string path = rawPath;
-    while (!path.empty() && path.front() == '/') path.erase(path.begin());
+    while (!path.empty() && path.front() == '/')
+        path.erase(path.begin());
     if (path.empty()) return nullptr;
     std::string head = path.substr(0, path.find('/'));
     std::string rest = path.size() > head.size() ? path.substr(head.size() + 1) : "";
@@ -90,7 +94,8 @@ eng::GameObject* Runner::FindByPath(const std::string& rawPath) {
             root->Walk([&](eng::GameObject* g) {
                 if (!g->activeInHierarchy()) return true;
                 std::string p = PathOf(g);
-                if (p.size() > suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                if (p.size() > suffix.size() &&
+                    p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0) {
                     found = g;
                     return false;
                 }
@@ -203,9 +208,7 @@ bool Runner::ScreenPointOf(eng::GameObject* g, float& x, float& y, std::string& 
 
 std::string Runner::Execute(const ScriptCommand& c) {
     const auto& a = c.args;
-    auto point = [&](float& x, float& y) {
-        return ParseFloat(a[0], x) && ParseFloat(a[1], y);
-    };
+    auto point = [&](float& x, float& y) { return ParseFloat(a[0], x) && ParseFloat(a[1], y); };
     if (c.name == "wait") {
         float s = 0;
         if (!ParseFloat(a[0], s) || s < 0) return "wait needs seconds (a number ≥ 0)";
@@ -288,7 +291,8 @@ nlohmann::json Runner::Dump() {
     eng::Scene* active = eng::SceneManager::GetActiveScene();
     d["scene"] = active ? active->name() : "";
     nlohmann::json scenes = nlohmann::json::array();
-    for (eng::Scene* s : eng::SceneManager::LoadedScenes()) scenes.push_back(s->name());
+    for (eng::Scene* s : eng::SceneManager::LoadedScenes())
+        scenes.push_back(s->name());
     d["scenes"] = scenes;
     d["timeScale"] = eng::Time::timeScale();
     d["date"] = eng::Clock::Format(eng::Clock::Now());
@@ -302,7 +306,8 @@ nlohmann::json Runner::Dump() {
     d["vibrations"] = eng::Vibrator::DrainRequests();
 
     nlohmann::json prefs = nlohmann::json::object();
-    for (auto& [k, v] : eng::Prefs::All()) prefs[k] = v;
+    for (auto& [k, v] : eng::Prefs::All())
+        prefs[k] = v;
     d["prefs"] = prefs;
 
     nlohmann::json objects = nlohmann::json::array();
@@ -318,7 +323,8 @@ nlohmann::json Runner::Dump() {
             });
     d["objects"] = objects;
     nlohmann::json sections = eng::StateDump::Collect();
-    for (auto& [k, v] : sections.items()) d[k] = v;
+    for (auto& [k, v] : sections.items())
+        d[k] = v;
     return d;
 }
 

@@ -11,16 +11,17 @@ namespace {
 // the rest of the line as the last one".
 const std::map<std::string, int>& Arity() {
     static const std::map<std::string, int> a = {
-        {"wait", 1},       {"frames", 1},      {"down", 2},       {"move", 2},   {"up", 0},
-        {"tap", 2},        {"tap-object", -1}, {"click", -1},     {"key", 1},    {"type", -2},
-        {"pref", 2},       {"date", 1},        {"screenshot", -1}, {"dump", 0},
+        {"wait", 1}, {"frames", 1},      {"down", 2},        {"move", 2}, {"up", 0},
+        {"tap", 2},  {"tap-object", -1}, {"click", -1},      {"key", 1},  {"type", -2},
+        {"pref", 2}, {"date", 1},        {"screenshot", -1}, {"dump", 0},
     };
     return a;
 }
 
 // Splits off one argument (quoted or bare) from `s` at `pos`.
 bool NextToken(const std::string& s, size_t& pos, std::string& tok, std::string& error) {
-    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t'))
+        ++pos;
     if (pos >= s.size()) return false;
     tok.clear();
     if (s[pos] == '"') {
@@ -36,7 +37,8 @@ bool NextToken(const std::string& s, size_t& pos, std::string& tok, std::string&
         ++pos;
         return true;
     }
-    while (pos < s.size() && s[pos] != ' ' && s[pos] != '\t') tok += s[pos++];
+    while (pos < s.size() && s[pos] != ' ' && s[pos] != '\t')
+        tok += s[pos++];
     return true;
 }
 
@@ -94,7 +96,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, Script& o
         }
         if (arity < 0) {
             std::string rest = RestArgument(line.substr(pos));
-            if (rest.empty()) return fail("'" + cmd.name + "' needs " + std::to_string(plain + 1) + " argument(s)");
+            if (rest.empty())
+                return fail("'" + cmd.name + "' needs " + std::to_string(plain + 1) + " argument(s)");
             cmd.args.push_back(rest);
         } else {
             std::string extra;

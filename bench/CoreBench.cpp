@@ -34,12 +34,15 @@ void BM_FrameDispatchPerComponent(benchmark::State& state) {
     World world;
     world.CreateScene("Bench");
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) GameObject::Create("o" + std::to_string(i))->AddComponent<Counter>();
+    for (int i = 0; i < n; ++i)
+        GameObject::Create("o" + std::to_string(i))->AddComponent<Counter>();
     world.Tick(1.0f / 60);  // first-frame hooks
-    for (auto _ : state) world.Tick(1.0f / 60);
+    for (auto _ : state)
+        world.Tick(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatchPerComponent)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

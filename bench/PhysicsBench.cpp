@@ -50,9 +50,11 @@ void BM_FrameOverheadVsBox2DStep(benchmark::State& state) {
         g->AddComponent<ShapeRenderer>();
         g->AddComponent<Spinner>();
     }
-    for (; objects < 200; ++objects) GameObject::Create("Prop" + std::to_string(objects))->AddComponent<Spinner>();
+    for (; objects < 200; ++objects)
+        GameObject::Create("Prop" + std::to_string(objects))->AddComponent<Spinner>();
     // Let the pile settle so the measured frames are the steady state of a level.
-    for (int i = 0; i < 120; ++i) world.Tick(0.02f);
+    for (int i = 0; i < 120; ++i)
+        world.Tick(0.02f);
     b2World& engineWorld = Physics2D::Instance()->world();
     b2World b2(engineWorld.GetGravity());
     b2.SetAllowSleeping(engineWorld.GetAllowSleeping());

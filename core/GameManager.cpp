@@ -8,11 +8,11 @@
 #include "core/LevelManager.h"
 #include "core/SoundManager.h"
 #include "engine/core/Log.h"
-#include "gameplay/Character.h"
-#include "gameplay/Police.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "gameplay/Character.h"
+#include "gameplay/Police.h"
 #include "services/AnalyticsManager.h"
 #include "ui/UiManager.h"
 
@@ -107,7 +107,8 @@ void GameManager::OnCreate() {
 
 void GameManager::OnDestroy() {
     if (Instance.get() == this || !Instance)
-        for (const char* section : kDumpSections) eng::StateDump::RemoveSection(section);
+        for (const char* section : kDumpSections)
+            eng::StateDump::RemoveSection(section);
 }
 
 void GameManager::PlaceCameraForScreen() {

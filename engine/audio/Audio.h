@@ -14,7 +14,7 @@
 namespace eng {
 
 class Audio {
-  public:
+public:
     // Clip names played since the last drain, oldest first (bounded: the oldest are dropped past
     // 1000 entries).
     static std::vector<std::string> DrainPlayed();
@@ -23,7 +23,7 @@ class Audio {
     // True when the current World's audio module has a sound device open.
     static bool DeviceOpen();
 
-  private:
+private:
     friend class AudioModule;
     static void Record(const std::string& clipName);
     static void ClearPlayed();

@@ -16,7 +16,7 @@ struct Mix_Chunk;
 namespace eng {
 
 class AudioClip : public std::enable_shared_from_this<AudioClip> {
-  public:
+public:
     // A clip without a file (tests, generated sounds); it plays silently for `seconds`.
     AudioClip(std::string name, double seconds);
     ~AudioClip();
@@ -40,7 +40,7 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     bool CreateChunk(std::string& error) const;
     void ReleaseChunk() const;
 
-  private:
+private:
     std::string name_;
     std::string path_;
     double seconds_ = 0;

@@ -23,7 +23,7 @@ class AudioClip;
 class AudioSource;
 
 class AudioModule : public Module {
-  public:
+public:
     AudioModule();
     ~AudioModule() override;
     AudioModule(const AudioModule&) = delete;
@@ -52,7 +52,7 @@ class AudioModule : public Module {
     // Creates the mixer data of a clip for the open device (the "sound" loader calls it).
     void PrepareClip(const std::shared_ptr<const AudioClip>& clip);
 
-  private:
+private:
     struct Voice {
         uint64_t id = 0;
         const AudioSource* owner = nullptr;

@@ -40,7 +40,7 @@ class AudioSource : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     // Log text naming this source.
     std::string Describe() const;
     Runtime<bool> awakePending_;

@@ -24,8 +24,12 @@ bool SafeRelative(const std::string& rel) {
 }
 }  // namespace
 
-void ContentPaths::SetRoot(const std::string& dir) { RootStorage() = dir; }
-const std::string& ContentPaths::Root() { return RootStorage(); }
+void ContentPaths::SetRoot(const std::string& dir) {
+    RootStorage() = dir;
+}
+const std::string& ContentPaths::Root() {
+    return RootStorage();
+}
 const std::string& ContentPaths::GeneratedRoot() {
     static const std::string g = PINHEIST_GENERATED_CONTENT;
     return g;
@@ -46,8 +50,8 @@ std::vector<std::string> ContentPaths::List(const std::string& folder, const std
     if (!SafeRelative(folder)) return out;
     for (const std::string* root : {&Root(), &GeneratedRoot()}) {
         std::error_code ec;
-        for (auto it = fs::directory_iterator(fs::path(*root) / folder, ec); !ec && it != fs::directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::directory_iterator(fs::path(*root) / folder, ec);
+             !ec && it != fs::directory_iterator(); it.increment(ec)) {
             if (it->is_regular_file() && it->path().extension() == extension)
                 out.push_back(it->path().stem().string());
         }

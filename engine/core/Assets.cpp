@@ -22,8 +22,12 @@ std::map<std::string, AssetRegistry::Factory>& AssetFactories() {
 
 }  // namespace
 
-void Assets::RegisterLoader(const std::string& kind, Loader loader) { S().loaders[kind] = std::move(loader); }
-bool Assets::HasLoader(const std::string& kind) { return S().loaders.count(kind) != 0; }
+void Assets::RegisterLoader(const std::string& kind, Loader loader) {
+    S().loaders[kind] = std::move(loader);
+}
+bool Assets::HasLoader(const std::string& kind) {
+    return S().loaders.count(kind) != 0;
+}
 
 std::shared_ptr<void> Assets::Load(const std::string& kind, const std::string& name, std::string* error) {
     auto& s = S();
@@ -49,7 +53,9 @@ void Assets::Put(const std::string& kind, const std::string& name, std::shared_p
     S().cache[{kind, name}] = std::move(asset);
 }
 
-void Assets::ClearCache() { S().cache.clear(); }
+void Assets::ClearCache() {
+    S().cache.clear();
+}
 void Assets::ClearAll() {
     S().cache.clear();
     S().loaders.clear();

@@ -19,7 +19,8 @@ public:
     static void RegisterLoader(const std::string& kind, Loader loader);
     static bool HasLoader(const std::string& kind);
     // Cached load; failures are not cached, so a fixed file loads on the next call.
-    static std::shared_ptr<void> Load(const std::string& kind, const std::string& name, std::string* error = nullptr);
+    static std::shared_ptr<void> Load(const std::string& kind, const std::string& name,
+                                      std::string* error = nullptr);
     template <class T>
     static std::shared_ptr<T> Get(const std::string& name, std::string* error = nullptr) {
         auto p = Load(AssetTraits<T>::kind, name, error);
@@ -52,15 +53,18 @@ std::shared_ptr<Asset> MakeAsset() {
 }
 
 // Put ENG_ASSET(ClassName) at the top of every configuration asset class body.
-#define ENG_ASSET(ClassName)                                                                        \
-public:                                                                                             \
-    static constexpr const char* kTypeName = #ClassName;                                            \
-    const char* TypeName() const override { return kTypeName; }                                     \
-    inline static const bool kRegistered_ = ::eng::AssetRegistry::Register(#ClassName, &::eng::MakeAsset<ClassName>);
+#define ENG_ASSET(ClassName)                             \
+public:                                                  \
+    static constexpr const char* kTypeName = #ClassName; \
+    const char* TypeName() const override {              \
+        return kTypeName;                                \
+    }                                                    \
+    inline static const bool kRegistered_ =              \
+        ::eng::AssetRegistry::Register(#ClassName, &::eng::MakeAsset<ClassName>);
 
 // Every configuration asset type is of kind "config"; the cast checks the concrete type.
 template <class T>
-    requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct AssetTraits<T> {
     static constexpr const char* kind = "config";
     static std::shared_ptr<T> Cast(const std::shared_ptr<void>& p) {

@@ -7,14 +7,18 @@
 
 namespace eng {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 const std::string& Component::name() const {
     static const std::string kNone;
     return gameObject_ ? gameObject_->name() : kNone;
 }
 
-bool Component::CompareTag(const std::string& tag) const { return gameObject_ && gameObject_->CompareTag(tag); }
+bool Component::CompareTag(const std::string& tag) const {
+    return gameObject_ && gameObject_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -43,11 +47,14 @@ std::shared_ptr<Component> ComponentRegistry::Create(const std::string& name) {
     return it == Factories().end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::Has(const std::string& name) { return Factories().count(name) != 0; }
+bool ComponentRegistry::Has(const std::string& name) {
+    return Factories().count(name) != 0;
+}
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;
-    for (auto& [k, v] : Factories()) out.push_back(k);
+    for (auto& [k, v] : Factories())
+        out.push_back(k);
     return out;
 }
 

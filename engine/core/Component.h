@@ -121,14 +121,16 @@ std::shared_ptr<Component> MakeComponent() {
 
 // Put ENG_COMPONENT(ClassName) at the top of every concrete component class body.
 // It names the type, gives it a copy-based Clone, registers it by name, and leaves access public.
-#define ENG_COMPONENT(ClassName)                                                                   \
-public:                                                                                            \
-    static constexpr const char* kTypeName = #ClassName;                                           \
-    const char* TypeName() const override { return kTypeName; }                                    \
-    std::shared_ptr<::eng::Component> Clone() const override {                                     \
-        return std::make_shared<ClassName>(*this);                                                 \
-    }                                                                                              \
-    inline static const bool kRegistered_ =                                                        \
+#define ENG_COMPONENT(ClassName)                               \
+public:                                                        \
+    static constexpr const char* kTypeName = #ClassName;       \
+    const char* TypeName() const override {                    \
+        return kTypeName;                                      \
+    }                                                          \
+    std::shared_ptr<::eng::Component> Clone() const override { \
+        return std::make_shared<ClassName>(*this);             \
+    }                                                          \
+    inline static const bool kRegistered_ =                    \
         ::eng::ComponentRegistry::Register(#ClassName, &::eng::MakeComponent<ClassName>);
 
 // For abstract bases that other components derive from: names the type for Ref<T> fields.

@@ -26,7 +26,8 @@ public:
 
     void Invoke(Args... args) const {
         auto snapshot = listeners_;
-        for (auto& e : snapshot) e.fn(args...);
+        for (auto& e : snapshot)
+            e.fn(args...);
     }
 
     // Copies of a component start with no listeners: listeners are wired at run time.

@@ -13,7 +13,8 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(th
 
 GameObject::~GameObject() {
     // Children hold a raw back pointer; clear it so nothing reads a dead parent.
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_)
+        c->parent_ = nullptr;
 }
 
 GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
@@ -72,7 +73,8 @@ void GameObject::RecomputeActive(bool parentActive) {
 
 void GameObject::SetSceneRecursive(Scene* s) {
     scene_ = s;
-    for (auto& c : children_) c->SetSceneRecursive(s);
+    for (auto& c : children_)
+        c->SetSceneRecursive(s);
 }
 
 int GameObject::siblingIndex() const {
@@ -111,7 +113,8 @@ std::shared_ptr<GameObject> GameObject::DetachFromParent() {
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == this) return;
     if (newParent && newParent->IsChildOf(this)) {
-        Log::Error("SetParent: cannot parent '" + name_ + "' under its own descendant '" + newParent->name_ + "'");
+        Log::Error("SetParent: cannot parent '" + name_ + "' under its own descendant '" + newParent->name_ +
+                   "'");
         return;
     }
     if (newParent == parent_ && (newParent || scene_)) return;
@@ -196,7 +199,8 @@ Component* GameObject::AttachComponent(std::shared_ptr<Component> c) {
             raw->created_ = true;
             raw->OnCreate();
         }
-        if (activeInHierarchy_ && raw->enabled_ && !raw->live_ && !raw->IsDestroyed()) World::Get().MakeLive(raw);
+        if (activeInHierarchy_ && raw->enabled_ && !raw->live_ && !raw->IsDestroyed())
+            World::Get().MakeLive(raw);
     }
     return raw;
 }
@@ -220,8 +224,8 @@ GameObject* FindIn(const std::vector<std::shared_ptr<GameObject>>& list,
     return nullptr;
 }
 
-void CollectIn(const std::vector<std::shared_ptr<GameObject>>& list, const std::function<bool(GameObject*)>& pred,
-               std::vector<GameObject*>& out) {
+void CollectIn(const std::vector<std::shared_ptr<GameObject>>& list,
+               const std::function<bool(GameObject*)>& pred, std::vector<GameObject*>& out) {
     for (auto& g : list) {
         if (!g->activeInHierarchy()) continue;
         if (pred(g.get())) out.push_back(g.get());
@@ -276,7 +280,8 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
     ForEachScene([&](Scene* s) {
-        CollectIn(s->roots(), [&](GameObject* g) { return g->tag() == tag; }, out);
+        CollectIn(
+            s->roots(), [&](GameObject* g) { return g->tag() == tag; }, out);
         return false;
     });
     return out;
@@ -338,7 +343,8 @@ std::shared_ptr<GameObject> CloneTree(const GameObject* original) {
     made.reserve(64);
     auto root = CloneRec(original, map, made);
     RemapVisitor remap(map);
-    for (Component* c : made) c->Reflect(remap);
+    for (Component* c : made)
+        c->Reflect(remap);
     return root;
 }
 
@@ -395,7 +401,8 @@ void DestroyImmediate(GameObject* obj) {
 
 void DontDestroyOnLoad(GameObject* obj) {
     if (!obj) return;
-    while (obj->parent()) obj = obj->parent();
+    while (obj->parent())
+        obj = obj->parent();
     World& w = World::Get();
     Scene* target = w.persistentScene();
     if (obj->scene() == target) return;

@@ -22,8 +22,8 @@ class GameObject;
 struct InstantiateOptions {
     GameObject* parent = nullptr;
     bool worldPositionStays = false;
-    bool keepName = false;           // otherwise "(Clone)" is appended
-    bool setPlacement = false;       // use position/rotation below (world space)
+    bool keepName = false;      // otherwise "(Clone)" is appended
+    bool setPlacement = false;  // use position/rotation below (world space)
     Vec3 position{};
     Quat rotation{};
 };
@@ -113,7 +113,8 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         const_cast<GameObject*>(this)->WalkFiltered(includeInactive, [&](GameObject* g) {
-            for (T* t : g->GetComponents<T>()) out.push_back(t);
+            for (T* t : g->GetComponents<T>())
+                out.push_back(t);
             return true;
         });
         return out;

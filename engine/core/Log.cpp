@@ -3,7 +3,6 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
-
 namespace eng {
 namespace {
 
@@ -38,8 +37,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     s.lines.push_back({level, std::string(text)});
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 std::vector<LogLine> Log::Drain() {
     std::vector<LogLine> out;
@@ -47,9 +50,15 @@ std::vector<LogLine> Log::Drain() {
     return out;
 }
 
-const std::vector<LogLine>& Log::Captured() { return State().lines; }
-void Log::ClearCapture() { State().lines.clear(); }
-void Log::SetConsoleEcho(bool on) { State().echo = on; }
+const std::vector<LogLine>& Log::Captured() {
+    return State().lines;
+}
+void Log::ClearCapture() {
+    State().lines.clear();
+}
+void Log::SetConsoleEcho(bool on) {
+    State().echo = on;
+}
 
 bool Log::Contains(std::string_view needle) {
     for (const auto& l : State().lines)

@@ -41,10 +41,10 @@ void CallMessageArg(Component* c, const std::string& a) {
 }  // namespace eng
 
 // A message without an argument.
-#define ENG_MESSAGE(Type, Method)                                   \
+#define ENG_MESSAGE(Type, Method)                                             \
     static const bool Type##_##Method##_message_ = ::eng::Messages::Register( \
         Type::kTypeName, #Method, &::eng::detail::CallMessage<Type, &Type::Method>)
 // A message that takes the event's string argument.
-#define ENG_MESSAGE_ARG(Type, Method)                               \
+#define ENG_MESSAGE_ARG(Type, Method)                                         \
     static const bool Type##_##Method##_message_ = ::eng::Messages::Register( \
         Type::kTypeName, #Method, &::eng::detail::CallMessageArg<Type, &Type::Method>)

@@ -31,7 +31,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(std::nullptr_t) {}   // NOLINT
     Ref(T* p) { Reset(p); }  // NOLINT: refs convert from raw pointers like plain references
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) {  // NOLINT

@@ -13,8 +13,10 @@ std::vector<std::string> SplitEnumNames(const char* list) {
             size_t eq = cur.find('=');
             if (eq != std::string::npos) cur.resize(eq);
             size_t b = 0, e = cur.size();
-            while (b < e && std::isspace(static_cast<unsigned char>(cur[b]))) ++b;
-            while (e > b && std::isspace(static_cast<unsigned char>(cur[e - 1]))) --e;
+            while (b < e && std::isspace(static_cast<unsigned char>(cur[b])))
+                ++b;
+            while (e > b && std::isspace(static_cast<unsigned char>(cur[e - 1])))
+                --e;
             if (e > b) out.push_back(cur.substr(b, e - b));
             cur.clear();
             if (*p == '\0') break;

@@ -39,19 +39,25 @@ struct EnumInfo {
 };
 
 std::vector<std::string> SplitEnumNames(const char* list);
-inline const char* EnumValueName(const EnumInfo& info, int v) { return info.Name(v); }
+inline const char* EnumValueName(const EnumInfo& info, int v) {
+    return info.Name(v);
+}
 
 // Declares `enum class Name { A, B, ... }` (values from 0 in order) plus its reflection info.
-#define ENG_ENUM(Name, ...)                                                  \
-    enum class Name { __VA_ARGS__ };                                         \
-    inline const ::eng::EnumInfo& EnumInfoOf(Name*) {                        \
+#define ENG_ENUM(Name, ...)                                                            \
+    enum class Name { __VA_ARGS__ };                                                   \
+    inline const ::eng::EnumInfo& EnumInfoOf(Name*) {                                  \
         static const ::eng::EnumInfo info{#Name, ::eng::SplitEnumNames(#__VA_ARGS__)}; \
-        return info;                                                         \
-    }                                                                        \
-    inline const char* ToString(Name v) { return ::eng::EnumValueName(EnumInfoOf((Name*)nullptr), static_cast<int>(v)); }
+        return info;                                                                   \
+    }                                                                                  \
+    inline const char* ToString(Name v) {                                              \
+        return ::eng::EnumValueName(EnumInfoOf((Name*)nullptr), static_cast<int>(v));  \
+    }
 
 template <class T>
-concept ReflectedEnum = std::is_enum_v<T> && requires(T* p) { EnumInfoOf(p); };
+concept ReflectedEnum = std::is_enum_v<T> && requires(T* p) {
+    EnumInfoOf(p);
+};
 
 // ---- type-erased slots -------------------------------------------------------------------
 // A reference to a component of some type (a `Ref<T>` with T derived from Component).
@@ -158,7 +164,9 @@ struct IsAssetRef<AssetRef<T>> : std::true_type {
 };
 
 template <class T>
-concept HasReflect = requires(T& t, FieldVisitor& v) { t.Reflect(v); };
+concept HasReflect = requires(T& t, FieldVisitor& v) {
+    t.Reflect(v);
+};
 
 template <class T>
 class ComponentRefSlotImpl final : public ComponentRefSlot {
@@ -204,7 +212,6 @@ public:
 private:
     AssetRef<T>& ref_;
 };
-
 
 }  // namespace detail
 

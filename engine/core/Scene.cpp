@@ -55,8 +55,12 @@ SceneManagerState& S() {
 
 }  // namespace
 
-void SceneManager::SetLoader(Loader l) { S().loader = std::move(l); }
-void SceneManager::SetAsyncLoadFrames(int frames) { S().asyncFrames = std::max(0, frames); }
+void SceneManager::SetLoader(Loader l) {
+    S().loader = std::move(l);
+}
+void SceneManager::SetAsyncLoadFrames(int frames) {
+    S().asyncFrames = std::max(0, frames);
+}
 
 bool SceneManager::LoadNow(const std::string& name, LoadSceneMode mode) {
     World& w = World::Get();
@@ -71,8 +75,10 @@ bool SceneManager::LoadNow(const std::string& name, LoadSceneMode mode) {
     }
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> old;
-        for (auto& s : w.scenes()) old.push_back(s.get());
-        for (Scene* s : old) w.UnloadScene(s);
+        for (auto& s : w.scenes())
+            old.push_back(s.get());
+        for (Scene* s : old)
+            w.UnloadScene(s);
     }
     // Take the loaded roots out, register the scene, then activate them in order.
     std::vector<std::shared_ptr<GameObject>> roots;
@@ -80,7 +86,8 @@ bool SceneManager::LoadNow(const std::string& name, LoadSceneMode mode) {
     Scene* scene = w.CreateScene(name);
     scene->loaded_ = true;
     if (mode == LoadSceneMode::Single || !w.activeScene()) w.SetActiveScene(scene);
-    for (auto& r : roots) scene->AddRoot(std::move(r));
+    for (auto& r : roots)
+        scene->AddRoot(std::move(r));
     return true;
 }
 
@@ -140,7 +147,9 @@ bool SceneManager::UnloadScene(const std::string& name) {
     return false;
 }
 
-Scene* SceneManager::GetActiveScene() { return World::Get().activeScene(); }
+Scene* SceneManager::GetActiveScene() {
+    return World::Get().activeScene();
+}
 
 bool SceneManager::SetActiveScene(Scene* s) {
     if (!s) return false;
@@ -161,7 +170,8 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
 
 std::vector<Scene*> SceneManager::LoadedScenes() {
     std::vector<Scene*> out;
-    for (auto& s : World::Get().scenes()) out.push_back(s.get());
+    for (auto& s : World::Get().scenes())
+        out.push_back(s.get());
     return out;
 }
 

@@ -11,8 +11,12 @@ std::map<std::string, StateDump::Section>& Sections() {
 }
 }  // namespace
 
-void StateDump::AddSection(const std::string& key, Section section) { Sections()[key] = std::move(section); }
-void StateDump::RemoveSection(const std::string& key) { Sections().erase(key); }
+void StateDump::AddSection(const std::string& key, Section section) {
+    Sections()[key] = std::move(section);
+}
+void StateDump::RemoveSection(const std::string& key) {
+    Sections().erase(key);
+}
 
 nlohmann::json StateDump::Collect() {
     nlohmann::json out = nlohmann::json::object();

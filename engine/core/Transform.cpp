@@ -13,7 +13,8 @@ void Transform::MarkDirty() {
     dirty_ = true;
     ++version_;
     if (!owner_) return;
-    for (auto& c : owner_->children()) c->transform().MarkDirty();
+    for (auto& c : owner_->children())
+        c->transform().MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -95,7 +96,9 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     MarkDirty();
 }
 
-void Transform::SetUp(Vec3 dir) { SetRotation(Quat::FromToRotation({0, 1, 0}, dir)); }
+void Transform::SetUp(Vec3 dir) {
+    SetRotation(Quat::FromToRotation({0, 1, 0}, dir));
+}
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
     SetRotation(Quat::LookRotation(worldTarget - position(), worldUp));

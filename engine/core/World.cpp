@@ -26,7 +26,9 @@ bool ModuleRegistry::Register(const char* name, Factory f) {
     ModuleList().emplace_back(name, f);
     return true;
 }
-const std::vector<std::pair<const char*, ModuleRegistry::Factory>>& ModuleRegistry::All() { return ModuleList(); }
+const std::vector<std::pair<const char*, ModuleRegistry::Factory>>& ModuleRegistry::All() {
+    return ModuleList();
+}
 
 World::World(const WorldOptions& opt) : options_(opt) {
     if (current_) {
@@ -37,17 +39,21 @@ World::World(const WorldOptions& opt) : options_(opt) {
     ResetSceneManagerState();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     persistent_->loaded_ = true;
-    for (auto& [name, f] : ModuleRegistry::All()) modules_.push_back(f());
+    for (auto& [name, f] : ModuleRegistry::All())
+        modules_.push_back(f());
     std::stable_sort(modules_.begin(), modules_.end(),
                      [](const auto& a, const auto& b) { return a->Priority() < b->Priority(); });
 }
 
 World::~World() {
     // Tear every object down with its hooks, newest scene first, then the modules.
-    while (!scenes_.empty()) UnloadScene(scenes_.back().get());
-    while (!persistent_->roots_.empty()) TearDown(persistent_->roots_.back().get());
+    while (!scenes_.empty())
+        UnloadScene(scenes_.back().get());
+    while (!persistent_->roots_.empty())
+        TearDown(persistent_->roots_.back().get());
     destroyQueue_.clear();
-    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) it->reset();
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it)
+        it->reset();
     modules_.clear();
     ResetSceneManagerState();
     current_ = nullptr;
@@ -61,7 +67,9 @@ World& World::Get() {
     return *current_;
 }
 
-World* World::TryGet() { return current_; }
+World* World::TryGet() {
+    return current_;
+}
 
 void World::SetScreenSize(int w, int h) {
     options_.screenWidth = std::max(1, w);
@@ -78,7 +86,8 @@ Scene* World::CreateScene(const std::string& name) {
 
 void World::UnloadScene(Scene* s) {
     if (!s || s == persistent_.get()) return;
-    while (!s->roots_.empty()) TearDown(s->roots_.back().get());
+    while (!s->roots_.empty())
+        TearDown(s->roots_.back().get());
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; });
     if (it == scenes_.end()) return;
     auto keep = std::move(*it);
@@ -163,14 +172,16 @@ void World::TearDownComponent(Component* c) {
     NotifyComponentDestroyed(c);
     if (GameObject* g = c->gameObject_) {
         auto& list = g->components_;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }),
+                   list.end());
     }
 }
 
 namespace {
 void CollectDepthFirst(GameObject* g, std::vector<GameObject*>& out) {
     out.push_back(g);
-    for (auto& c : g->children()) CollectDepthFirst(c.get(), out);
+    for (auto& c : g->children())
+        CollectDepthFirst(c.get(), out);
 }
 }  // namespace
 
@@ -201,10 +212,12 @@ void World::TearDown(GameObject* g) {
 }
 
 void World::NotifyComponentDestroyed(Component* c) {
-    for (auto& m : modules_) m->OnComponentDestroyed(c);
+    for (auto& m : modules_)
+        m->OnComponentDestroyed(c);
 }
 void World::NotifyObjectDestroyed(GameObject* g) {
-    for (auto& m : modules_) m->OnObjectDestroyed(g);
+    for (auto& m : modules_)
+        m->OnObjectDestroyed(g);
 }
 
 void World::Tick(float realDt) {
@@ -230,14 +243,16 @@ void World::Tick(float realDt) {
         deltaTime = step;
         for (size_t i = 0, n = live_.size(); i < n; ++i)
             if (Component* c = live_[i]; c && c->started_) c->OnFixedUpdate();
-        for (auto& m : modules_) m->PhysicsStep(step);
+        for (auto& m : modules_)
+            m->PhysicsStep(step);
         inFixedStep = false;
         deltaTime = frameDt;
     }
     if (steps == 8) physicsAccumulator_ = 0;  // far behind: drop the backlog instead of spiralling
 
     // 2. Input events.
-    for (auto& m : modules_) m->InputPhase();
+    for (auto& m : modules_)
+        m->InputPhase();
 
     // 3. First-frame hooks, then per-frame hooks.
     if (!startQueue_.empty()) {
@@ -256,13 +271,16 @@ void World::Tick(float realDt) {
         if (Component* c = live_[i]; c && c->started_) c->OnUpdate();
 
     // 4. Tweens, animation, routines.
-    for (auto& m : modules_) m->AfterUpdate(deltaTime, unscaledDeltaTime);
+    for (auto& m : modules_)
+        m->AfterUpdate(deltaTime, unscaledDeltaTime);
 
     // 5. After-frame hooks, rendering, end of frame.
     for (size_t i = 0, n = live_.size(); i < n; ++i)
         if (Component* c = live_[i]; c && c->started_) c->OnLateUpdate();
-    for (auto& m : modules_) m->Render();
-    for (auto& m : modules_) m->EndOfFrame();
+    for (auto& m : modules_)
+        m->Render();
+    for (auto& m : modules_)
+        m->EndOfFrame();
     SceneManager::ProcessPending();
     RunDeferredDestroys();
     CompactLive();
@@ -271,13 +289,29 @@ void World::Tick(float realDt) {
 }
 
 // ---- Time ------------------------------------------------------------------------------------
-float Time::deltaTime() { return World::Get().deltaTime; }
-float Time::unscaledDeltaTime() { return World::Get().unscaledDeltaTime; }
-float Time::timeScale() { return World::Get().timeScale; }
-void Time::SetTimeScale(float s) { World::Get().timeScale = std::max(0.0f, s); }
-double Time::time() { return World::Get().gameTime; }
-double Time::unscaledTime() { return World::Get().realTime; }
-int64_t Time::frameCount() { return World::Get().frameCount; }
-bool Time::inFixedStep() { return World::Get().inFixedStep; }
+float Time::deltaTime() {
+    return World::Get().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return World::Get().unscaledDeltaTime;
+}
+float Time::timeScale() {
+    return World::Get().timeScale;
+}
+void Time::SetTimeScale(float s) {
+    World::Get().timeScale = std::max(0.0f, s);
+}
+double Time::time() {
+    return World::Get().gameTime;
+}
+double Time::unscaledTime() {
+    return World::Get().realTime;
+}
+int64_t Time::frameCount() {
+    return World::Get().frameCount;
+}
+bool Time::inFixedStep() {
+    return World::Get().inFixedStep;
+}
 
 }  // namespace eng

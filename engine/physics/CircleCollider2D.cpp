@@ -10,12 +10,12 @@ void CircleCollider2D::Reflect(FieldVisitor& v) {
 }
 
 void CircleCollider2D::LocalShapes(std::vector<Shape2D>& out) const {
-    out.clear();
-    Shape2D s;
+    // Fills the list in place so a list reused every step keeps its storage.
+    out.resize(1);
+    Shape2D& s = out[0];
     s.kind = Shape2D::Kind::Circle;
     s.radius = std::fabs(radius);
-    s.points = {offset};
-    out.push_back(std::move(s));
+    s.points.assign(1, offset);
 }
 
 }  // namespace eng

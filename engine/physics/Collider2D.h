@@ -68,6 +68,18 @@ private:
         int layer = 0;
         uint64_t ownVersion = 0;
         bool registered = false;
+        // Last full shape check: the local shapes and the local-to-body map it used, and how far
+        // the shapes could still move before they would count as changed. While neither the
+        // shapes nor the map moved further than that, the check is skipped.
+        // The Rigidbody2D last found on the collider's own object, while no Rigidbody2D has been
+        // destroyed since (`bodyHintEpoch`).
+        Rigidbody2D* bodyHint = nullptr;
+        uint64_t bodyHintEpoch = 0;
+        bool checked = false;
+        std::vector<Shape2D> checkedLocal;
+        float checkedMap[6] = {};  // 2x2 matrix (column major), then the translation
+        float checkedRadiusScale = 0;
+        float checkedSlack = 0;
     };
     Stamp stamp_;
     Runtime<State> state_;

@@ -15,8 +15,8 @@ void EdgeCollider2D::Reflect(FieldVisitor& v) {
 }
 
 void EdgeCollider2D::LocalShapes(std::vector<Shape2D>& out) const {
-    out.clear();
     if (points.size() < 2) {
+        out.clear();
         if (!*reported_)
             Log::Error("EdgeCollider2D on '" + (gameObject() ? gameObject()->name() : std::string("?")) +
                        "': needs at least two points; it has no shape");
@@ -24,12 +24,13 @@ void EdgeCollider2D::LocalShapes(std::vector<Shape2D>& out) const {
         return;
     }
     *reported_ = false;
+    // Fills the list in place so a list reused every step keeps its storage.
+    out.resize(points.size() - 1);
     for (size_t i = 1; i < points.size(); ++i) {
-        Shape2D s;
+        Shape2D& s = out[i - 1];
         s.kind = Shape2D::Kind::Segment;
         s.radius = std::max(0.0f, edgeRadius);
-        s.points = {points[i - 1] + offset, points[i] + offset};
-        out.push_back(std::move(s));
+        s.points.assign({points[i - 1] + offset, points[i] + offset});
     }
 }
 

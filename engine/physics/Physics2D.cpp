@@ -64,6 +64,64 @@ bool TopmostFirst(Collider2D* a, Collider2D* b) {
     return a->creationOrder() > b->creationOrder();
 }
 
+// The map from a collider object's local plane into the space of its body:
+// body point = (m[0] m[2]; m[1] m[3]) * local + (m[4], m[5]).
+struct BodyMap {
+    float m[6] = {};
+    float radiusScale = 1;
+    float magnitude = 0;  // size of the world coordinates involved (for the rounding allowance)
+};
+
+BodyMap BodyMapOf(const Transform& t, const b2Body* body) {
+    BodyMap r;
+    Vec3 pos = t.position();
+    Quat q = t.rotation();
+    Vec3 sc = t.lossyScale();
+    Vec3 ax = q * Vec3{sc.x, 0, 0};
+    Vec3 ay = q * Vec3{0, sc.y, 0};
+    const b2Transform& xf = body->GetTransform();
+    const float c = xf.q.c, s = xf.q.s;
+    const float dx = pos.x - xf.p.x, dy = pos.y - xf.p.y;
+    r.m[0] = c * ax.x + s * ax.y;
+    r.m[1] = -s * ax.x + c * ax.y;
+    r.m[2] = c * ay.x + s * ay.y;
+    r.m[3] = -s * ay.x + c * ay.y;
+    r.m[4] = c * dx + s * dy;
+    r.m[5] = -s * dx + c * dy;
+    r.radiusScale = std::max(std::fabs(sc.x), std::fabs(sc.y));
+    r.magnitude =
+        std::max(std::fabs(pos.x), std::fabs(pos.y)) + std::max(std::fabs(xf.p.x), std::fabs(xf.p.y));
+    return r;
+}
+
+// Exact equality of two shape lists; `reach` gets the largest |x| + |y| of their points.
+bool IdenticalShapes(const std::vector<Shape2D>& a, const std::vector<Shape2D>& b, float& reach) {
+    if (a.size() != b.size()) return false;
+    reach = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Shape2D& x = a[i];
+        const Shape2D& y = b[i];
+        if (x.kind != y.kind || x.radius != y.radius || x.points.size() != y.points.size()) return false;
+        for (size_t k = 0; k < x.points.size(); ++k) {
+            if (!(x.points[k] == y.points[k])) return false;
+            reach = std::max(reach, std::fabs(x.points[k].x) + std::fabs(x.points[k].y));
+        }
+    }
+    return true;
+}
+
+// Largest difference between the points or radii of two lists of the same layout.
+float ShapeDeviation(const std::vector<Shape2D>& a, const std::vector<Shape2D>& b) {
+    float d = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        d = std::max(d, std::fabs(a[i].radius - b[i].radius));
+        for (size_t k = 0; k < a[i].points.size(); ++k)
+            d = std::max({d, std::fabs(a[i].points[k].x - b[i].points[k].x),
+                          std::fabs(a[i].points[k].y - b[i].points[k].y)});
+    }
+    return d;
+}
+
 bool InMask(const Collider2D* c, uint32_t mask) {
     return (mask & Layers::Bit(c->gameObject()->layer())) != 0;
 }
@@ -90,11 +148,22 @@ public:
 struct Physics2D::Impl {
     // A touching collider pair and the objects that hear about it (per side: the collider's
     // object and, when different, its body's object).
+    struct Receivers {
+        Ref<GameObject> of[2][2];
+    };
+    // Only trigger pairs keep their receivers (index into `receivers`): the trigger end needs them.
     struct Pair {
+        PairKey key;
         Collider2D* col[2] = {nullptr, nullptr};
         bool trigger = false;
-        Ref<GameObject> recv[2][2];
-        b2Contact* contact = nullptr;  // only while collecting
+        uint32_t recv = 0;
+    };
+    // A pair found touching in this step, before duplicates are dropped.
+    struct Touch {
+        PairKey key;
+        bool trigger = false;
+        Collider2D* col[2] = {nullptr, nullptr};
+        b2Contact* contact = nullptr;
     };
     // Contact data captured when a solid contact begins, before the solver changes velocities.
     struct BeginInfo {
@@ -154,10 +223,18 @@ struct Physics2D::Impl {
     std::vector<Rigidbody2D*> bodies;
     std::vector<Collider2D*> colliders;
     size_t holes = 0;
-    std::map<PairKey, Pair> pairs;
+    std::vector<Pair> pairs;  // touching last step, sorted by key
+    std::vector<Pair> nextPairs;
+    std::vector<Receivers> receivers, nextReceivers;
+    std::vector<Touch> touches;      // in the order found
+    std::vector<PairKey> foundKeys;  // keys of the touches as last sorted
+    std::vector<uint32_t> touchOrder;
     std::map<PairKey, BeginInfo> begins;
     std::vector<Event> pendingEnds;
     uint64_t layersVersion = 0;
+    uint64_t bodyEpoch = 1;  // counts destroyed Rigidbody2Ds
+    // Scratch lists reused by every collider update.
+    std::vector<Shape2D> scratchLocal, scratchMapped;
 
     Impl() {
         world.SetContactFilter(&filter);
@@ -307,6 +384,7 @@ struct Physics2D::Impl {
         s.fixtureShape.clear();
         s.built.clear();
         s.body = nullptr;
+        s.checked = false;
     }
 
     void RemoveFixtures(Collider2D* c) {
@@ -327,7 +405,7 @@ struct Physics2D::Impl {
         s.ownBody = nullptr;
     }
 
-    void BuildFixtures(Collider2D* c, b2Body* target, std::vector<Shape2D>&& shapes) {
+    void BuildFixtures(Collider2D* c, b2Body* target, const std::vector<Shape2D>& shapes) {
         auto& s = *c->state_;
         s.body = target;
         s.trigger = c->isTrigger;
@@ -348,8 +426,48 @@ struct Physics2D::Impl {
             s.fixtures.push_back(target->CreateFixture(&fd));
             s.fixtureShape.push_back(static_cast<int>(i));
         }
-        s.built = std::move(shapes);
+        s.built = shapes;
         if (Rigidbody2D* rb = RigidbodyOf(target)) rb->state_->massDirty = true;
+    }
+
+    // True when the shapes mapped into the body now are sure to pass the tolerance test against
+    // the built ones, judged from the last full check without mapping them again: the local shapes
+    // are unchanged and the map moved the points less than the slack left then (less an allowance
+    // for float rounding in both mappings).
+    static bool ShapesStillFit(const Collider2D::State& s, const std::vector<Shape2D>& local,
+                               const BodyMap& map) {
+        float reach = 0;
+        if (!s.checked || map.radiusScale != s.checkedRadiusScale ||
+            !IdenticalShapes(local, s.checkedLocal, reach))
+            return false;
+        float dm = 0;
+        for (int i = 0; i < 4; ++i)
+            dm = std::max(dm, std::fabs(map.m[i] - s.checkedMap[i]));
+        float dt = std::max(std::fabs(map.m[4] - s.checkedMap[4]), std::fabs(map.m[5] - s.checkedMap[5]));
+        constexpr float eps = std::numeric_limits<float>::epsilon();
+        float rounding = eps * (8 * map.magnitude + 24 * reach * map.radiusScale) + 1e-7f;
+        return dm * reach + dt + rounding < s.checkedSlack;
+    }
+
+    // Same as c->GetComponentInParent<Rigidbody2D>() for a live collider. The usual case, a body
+    // on the collider's own object, is confirmed from the remembered one without type tests: it
+    // is still the first live Rigidbody2D on the object.
+    Rigidbody2D* FindBody(Collider2D* c) {
+        auto& s = *c->state_;
+        GameObject* g = c->gameObject();
+        if (s.bodyHint && s.bodyHintEpoch == bodyEpoch && g->activeInHierarchy()) {
+            for (const auto& comp : g->components()) {
+                if (comp.get() == s.bodyHint) {
+                    if (!comp->IsDestroyed()) return s.bodyHint;
+                    break;
+                }
+                if (!comp->IsDestroyed() && dynamic_cast<Rigidbody2D*>(comp.get())) break;
+            }
+        }
+        Rigidbody2D* rb = c->GetComponentInParent<Rigidbody2D>();
+        s.bodyHint = rb && rb->gameObject() == g ? rb : nullptr;
+        s.bodyHintEpoch = bodyEpoch;
+        return rb;
     }
 
     void SyncCollider(Collider2D* c, bool refilter) {
@@ -358,7 +476,7 @@ struct Physics2D::Impl {
         b2Body* target = nullptr;
         bool want = c->isActiveAndEnabled();
         if (want) {
-            rb = c->GetComponentInParent<Rigidbody2D>();
+            rb = FindBody(c);
             if (rb) {
                 target = rb->state_->body;
                 if (!target) want = false;  // its body is switched off
@@ -391,16 +509,26 @@ struct Physics2D::Impl {
             }
             target = s.ownBody;
         }
-        Pose2D bodyPose{FromB2(target->GetPosition()), target->GetAngle(), false};
-        std::vector<Shape2D> local, mapped;
-        c->LocalShapes(local);
-        MapShapes(local, ShapeFrame::Body(t, bodyPose), mapped);
         bool rebuild = s.body != target || s.trigger != c->isTrigger || s.friction != c->friction ||
-                       s.bounciness != c->bounciness || !SameShapes(mapped, s.built, kShapeTolerance);
-        if (rebuild) {
-            RemoveFixtures(c);
-            BuildFixtures(c, target, std::move(mapped));
-            return;
+                       s.bounciness != c->bounciness;
+        std::vector<Shape2D>& local = scratchLocal;
+        c->LocalShapes(local);
+        BodyMap map = BodyMapOf(t, target);
+        if (rebuild || !ShapesStillFit(s, local, map)) {
+            Pose2D bodyPose{FromB2(target->GetPosition()), target->GetAngle(), false};
+            std::vector<Shape2D>& mapped = scratchMapped;
+            MapShapes(local, ShapeFrame::Body(t, bodyPose), mapped);
+            rebuild = rebuild || !SameShapes(mapped, s.built, kShapeTolerance);
+            if (rebuild) {
+                RemoveFixtures(c);
+                BuildFixtures(c, target, mapped);
+            }
+            s.checked = true;
+            s.checkedLocal = local;
+            std::copy(std::begin(map.m), std::end(map.m), s.checkedMap);
+            s.checkedRadiusScale = map.radiusScale;
+            s.checkedSlack = kShapeTolerance - ShapeDeviation(mapped, s.built);
+            if (rebuild) return;
         }
         int layer = c->gameObject()->layer();
         if (layer != s.layer || refilter) {
@@ -412,55 +540,49 @@ struct Physics2D::Impl {
 
     // ---- events -----------------------------------------------------------------------------
 
-    static void FillReceivers(Pair& p) {
+    static void FillReceivers(Collider2D* const col[2], Ref<GameObject> recv[2][2]) {
         for (int side = 0; side < 2; ++side) {
-            GameObject* own = p.col[side]->gameObject();
-            GameObject* body = BodyObject(p.col[side]);
-            p.recv[side][0] = own;
-            p.recv[side][1] = body != own ? body : nullptr;
+            GameObject* own = col[side]->gameObject();
+            GameObject* body = BodyObject(col[side]);
+            recv[side][0] = own;
+            recv[side][1] = body != own ? body : nullptr;
         }
     }
 
-    static Event MakeEvent(Kind kind, const Pair& p) {
+    static Event MakeEvent(Kind kind, Collider2D* const col[2], const Ref<GameObject> recv[2][2]) {
         Event e;
         e.kind = kind;
         for (int side = 0; side < 2; ++side) {
-            e.col[side] = p.col[side];
-            e.keep[side * 2] = Keep(p.col[side]);
-            e.keep[side * 2 + 1] = Keep(p.col[side]->gameObject());
-            e.recv[side][0] = p.recv[side][0];
-            e.recv[side][1] = p.recv[side][1];
+            e.col[side] = col[side];
+            e.keep[side * 2] = Keep(col[side]);
+            e.keep[side * 2 + 1] = Keep(col[side]->gameObject());
+            e.recv[side][0] = recv[side][0];
+            e.recv[side][1] = recv[side][1];
         }
         return e;
     }
 
     void EndPairsOf(Collider2D* c) {
-        for (auto it = pairs.begin(); it != pairs.end();) {
-            if (it->second.col[0] == c || it->second.col[1] == c) {
-                if (it->second.trigger) pendingEnds.push_back(MakeEvent(Kind::TriggerEnd, it->second));
-                it = pairs.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        std::erase_if(pairs, [&](const Pair& p) {
+            if (p.col[0] != c && p.col[1] != c) return false;
+            if (p.trigger) pendingEnds.push_back(MakeEvent(Kind::TriggerEnd, p.col, receivers[p.recv].of));
+            return true;
+        });
     }
 
-    void AddPair(std::map<PairKey, Pair>& into, Collider2D* a, Collider2D* b, bool trigger,
-                 b2Contact* contact) {
-        PairKey key = KeyOf(a, b);
-        auto [it, inserted] = into.try_emplace(key);
-        if (!inserted) return;
-        Pair& p = it->second;
+    void AddTouch(Collider2D* a, Collider2D* b, bool trigger, b2Contact* contact) {
+        Touch& t = touches.emplace_back();
+        t.key = KeyOf(a, b);
+        t.trigger = trigger;
         bool aFirst = a->creationOrder() < b->creationOrder();
-        p.col[0] = aFirst ? a : b;
-        p.col[1] = aFirst ? b : a;
-        p.trigger = trigger;
-        p.contact = contact;
+        t.col[0] = aFirst ? a : b;
+        t.col[1] = aFirst ? b : a;
+        t.contact = contact;
     }
 
     // Box2D makes no contacts between two bodies that are not dynamic; a trigger on a kinematic
     // body (or met by one) still reports them, so test those overlaps here.
-    void AddKinematicTriggerPairs(std::map<PairKey, Pair>& into) {
+    void AddKinematicTriggerPairs() {
         for (Collider2D* c : colliders) {
             if (!c) continue;
             auto& s = *c->state_;
@@ -479,22 +601,43 @@ struct Physics2D::Impl {
                     if (!other || other == c || !filter.ShouldCollide(f, g)) continue;
                     if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, mine->GetTransform(),
                                       theirs->GetTransform()))
-                        AddPair(into, c, other, true, nullptr);
+                        AddTouch(c, other, true, nullptr);
                 }
             }
         }
     }
 
-    BeginInfo InfoFor(const PairKey& key, const Pair& p) {
-        if (auto it = begins.find(key); it != begins.end()) return it->second;
-        if (p.contact) return Capture(p.contact);
+    BeginInfo InfoFor(const Touch& t) {
+        if (auto it = begins.find(t.key); it != begins.end()) return it->second;
+        if (t.contact) return Capture(t.contact);
         BeginInfo info;
-        info.a = p.col[0];
+        info.a = t.col[0];
         return info;
     }
 
+    // Fills `touchOrder` with the touches sorted by key, the first find of each pair first (later
+    // finds of a pair are skipped). Box2D keeps its contact list in the same order from step to
+    // step, so when the pairs are found in the same order as last time, so is the sorted order.
+    void SortTouches() {
+        bool same = touches.size() == foundKeys.size();
+        for (size_t i = 0; same && i < touches.size(); ++i)
+            same = touches[i].key == foundKeys[i];
+        if (same) return;
+        foundKeys.resize(touches.size());
+        touchOrder.resize(touches.size());
+        for (size_t i = 0; i < touches.size(); ++i) {
+            foundKeys[i] = touches[i].key;
+            touchOrder[i] = static_cast<uint32_t>(i);
+        }
+        std::sort(touchOrder.begin(), touchOrder.end(), [&](uint32_t x, uint32_t y) {
+            const PairKey& kx = foundKeys[x];
+            const PairKey& ky = foundKeys[y];
+            return kx != ky ? kx < ky : x < y;
+        });
+    }
+
     std::vector<Event> CollectEvents() {
-        std::map<PairKey, Pair> current;
+        touches.clear();
         for (b2Contact* ct = world.GetContactList(); ct; ct = ct->GetNext()) {
             if (!ct->IsTouching() || !ct->IsEnabled()) continue;
             b2Fixture* fa = ct->GetFixtureA();
@@ -502,34 +645,55 @@ struct Physics2D::Impl {
             Collider2D* a = ColliderOf(fa);
             Collider2D* b = ColliderOf(fb);
             if (!a || !b || a == b) continue;
-            AddPair(current, a, b, fa->IsSensor() || fb->IsSensor(), ct);
+            AddTouch(a, b, fa->IsSensor() || fb->IsSensor(), ct);
         }
-        AddKinematicTriggerPairs(current);
+        AddKinematicTriggerPairs();
+        SortTouches();
 
         std::vector<Event> ends, begun, stays;
         ends.swap(pendingEnds);
-        for (auto& [key, old] : pairs) {
-            auto it = current.find(key);
-            if (old.trigger && (it == current.end() || !it->second.trigger))
-                ends.push_back(MakeEvent(Kind::TriggerEnd, old));
-        }
-        for (auto& [key, p] : current) {
-            FillReceivers(p);
-            auto old = pairs.find(key);
-            bool continuing = old != pairs.end() && old->second.trigger == p.trigger;
-            if (p.trigger) {
+        nextPairs.clear();
+        nextReceivers.clear();
+        // Walk last step's pairs and this step's touches together, both in key order.
+        auto old = pairs.begin();
+        for (size_t i = 0; i < touchOrder.size(); ++i) {
+            const Touch& t = touches[touchOrder[i]];
+            if (i > 0 && touches[touchOrder[i - 1]].key == t.key) continue;
+            for (; old != pairs.end() && old->key < t.key; ++old)
+                if (old->trigger)
+                    ends.push_back(MakeEvent(Kind::TriggerEnd, old->col, receivers[old->recv].of));
+            const Pair* before = old != pairs.end() && old->key == t.key ? &*old : nullptr;
+            if (before && before->trigger && !t.trigger)
+                ends.push_back(MakeEvent(Kind::TriggerEnd, before->col, receivers[before->recv].of));
+            if (before) ++old;
+            bool continuing = before && before->trigger == t.trigger;
+            Pair& p = nextPairs.emplace_back();
+            p.key = t.key;
+            p.col[0] = t.col[0];
+            p.col[1] = t.col[1];
+            p.trigger = t.trigger;
+            if (t.trigger) {
+                p.recv = static_cast<uint32_t>(nextReceivers.size());
+                auto& recv = nextReceivers.emplace_back().of;
+                FillReceivers(p.col, recv);
                 (continuing ? stays : begun)
-                    .push_back(MakeEvent(continuing ? Kind::TriggerStay : Kind::TriggerBegin, p));
+                    .push_back(MakeEvent(continuing ? Kind::TriggerStay : Kind::TriggerBegin, p.col, recv));
             } else if (!continuing) {
-                Event e = MakeEvent(Kind::CollisionBegin, p);
-                e.info = InfoFor(key, p);
+                Ref<GameObject> recv[2][2];
+                FillReceivers(p.col, recv);
+                Event e = MakeEvent(Kind::CollisionBegin, p.col, recv);
+                e.info = InfoFor(t);
                 begun.push_back(std::move(e));
             }
-            p.contact = nullptr;
         }
-        pairs = std::move(current);
+        for (; old != pairs.end(); ++old)
+            if (old->trigger) ends.push_back(MakeEvent(Kind::TriggerEnd, old->col, receivers[old->recv].of));
+        pairs.swap(nextPairs);
+        receivers.swap(nextReceivers);
+        nextReceivers.clear();
         begins.clear();
 
+        if (begun.empty() && stays.empty()) return ends;
         std::vector<Event> all;
         all.reserve(ends.size() + begun.size() + stays.size());
         for (auto* list : {&ends, &begun, &stays})
@@ -608,6 +772,25 @@ struct Physics2D::Impl {
         }
     }
 
+    // The rotation whose Euler z angle is `degrees` more than that of `r` (x and y kept).
+    static Quat TurnedAboutZ(Quat r, float degrees) {
+        Quat n = r.Normalized();
+        if (n.x != 0 || n.y != 0) {
+            Vec3 e = r.ToEuler();
+            e.z += degrees;
+            return Quat::Euler(e);
+        }
+        // A turn about z alone: the same numbers as the Euler round trip above, without the
+        // x and y terms that are zero.
+        float z =
+            std::atan2(2.0f * (n.x * n.y + n.w * n.z), 1.0f - 2.0f * (n.x * n.x + n.z * n.z)) * kRad2Deg;
+        z = Repeat(z, 360.0f);
+        if (z >= 359.9995f) z = 0;
+        if (std::fabs(z) < 0.0005f) z = 0;
+        float h = (z + degrees) * kDeg2Rad * 0.5f;
+        return {0, 0, std::sin(h), std::cos(h)};
+    }
+
     void WriteBack() {
         for (Rigidbody2D* rb : bodies) {
             if (!rb) continue;
@@ -623,14 +806,20 @@ struct Physics2D::Impl {
             float a = b->GetAngle();
             if (p == s.lastPos && a == s.lastAngle) continue;
             Transform& t = rb->transform();
-            bool mirrored = PoseOf(t).mirrored;
+            const bool moved = !(p == s.lastPos), turned = a != s.lastAngle;
             Vec3 wp = t.position();
-            if (!(p == s.lastPos)) t.SetPosition({p.x, p.y, wp.z});
-            if (a != s.lastAngle) {
-                Vec3 e = t.eulerAngles();
+            Vec3 pos{p.x, p.y, wp.z};
+            if (turned) {
+                Quat r = t.rotation();
+                bool mirrored = (r * Vec3{0, 0, 1}).z < 0;
                 float turn = (a - s.lastAngle) * kRad2Deg;
-                e.z += mirrored ? -turn : turn;
-                t.SetRotation(Quat::Euler(e));
+                Quat q = TurnedAboutZ(r, mirrored ? -turn : turn);
+                if (moved)
+                    t.SetPositionAndRotation(pos, q);
+                else
+                    t.SetRotation(q);
+            } else {
+                t.SetPosition(pos);
             }
             s.lastPos = p;
             s.lastAngle = a;
@@ -729,6 +918,7 @@ void Physics2D::PhysicsStep(float dt) {
 void Physics2D::OnComponentDestroyed(Component* comp) {
     Impl& m = *impl_;
     if (auto* rb = dynamic_cast<Rigidbody2D*>(comp)) {
+        ++m.bodyEpoch;
         if (!rb->state_->registered) return;
         m.DestroyBody(rb);
         if (auto it = std::find(m.bodies.begin(), m.bodies.end(), rb); it != m.bodies.end()) {

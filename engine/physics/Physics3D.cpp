@@ -391,7 +391,8 @@ void Physics3D::Sync() {
 void Physics3D::PhysicsStep(float dt) {
     Impl& m = *impl_;
     Sync();
-    m.world.stepSimulation(dt, 0);
+    // A 2D level has no 3D bodies until debris appears: nothing to simulate.
+    if (m.world.getNumCollisionObjects() > 0) m.world.stepSimulation(dt, 0);
     m.WriteBack();
     m.Compact();
 }

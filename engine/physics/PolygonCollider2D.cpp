@@ -11,6 +11,12 @@ void PolygonCollider2D::Reflect(FieldVisitor& v) {
 }
 
 void PolygonCollider2D::LocalShapes(std::vector<Shape2D>& out) const {
+    Split& split = *split_;
+    if (split.valid && split.offset == offset && split.points == points) {
+        out = split.shapes;
+        return;
+    }
+    split.valid = false;
     out.clear();
     std::vector<Vec2> outline;
     outline.reserve(points.size());
@@ -25,14 +31,18 @@ void PolygonCollider2D::LocalShapes(std::vector<Shape2D>& out) const {
                 "PolygonCollider2D on '" + (gameObject() ? gameObject()->name() : std::string("?")) +
                 "': the outline needs at least three corners and must not cross itself; it has no shape");
         }
-        return;
+    } else {
+        for (auto& piece : pieces) {
+            Shape2D s;
+            s.kind = Shape2D::Kind::Polygon;
+            s.points = std::move(piece);
+            out.push_back(std::move(s));
+        }
     }
-    for (auto& piece : pieces) {
-        Shape2D s;
-        s.kind = Shape2D::Kind::Polygon;
-        s.points = std::move(piece);
-        out.push_back(std::move(s));
-    }
+    split.valid = true;
+    split.points = points;
+    split.offset = offset;
+    split.shapes = out;
 }
 
 }  // namespace eng

@@ -21,6 +21,15 @@ private:
     // The last outline reported as broken, so the error is written once per outline.
     mutable Runtime<std::vector<Vec2>> reported_;
     mutable Runtime<bool> hasReported_;
+    // The pieces of the last outline split, reused while `points` and `offset` stay the same
+    // (physics asks for the shapes every step).
+    struct Split {
+        bool valid = false;
+        std::vector<Vec2> points;
+        Vec2 offset;
+        std::vector<Shape2D> shapes;
+    };
+    mutable Runtime<Split> split_;
 };
 
 }  // namespace eng

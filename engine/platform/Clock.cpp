@@ -17,7 +17,9 @@ long long FloorDiv(long long a, long long b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-long long FloorMod(long long a, long long b) { return a - FloorDiv(a, b) * b; }
+long long FloorMod(long long a, long long b) {
+    return a - FloorDiv(a, b) * b;
+}
 
 // Days from 1970-01-01 to the given proleptic Gregorian date (month 1..12).
 long long DaysFromCivil(long long y, long long m, long long d) {
@@ -78,7 +80,9 @@ int ParseDigits(const std::string& s, size_t at, size_t count, bool& ok) {
 
 }  // namespace
 
-bool Clock::IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool Clock::IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int Clock::DaysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -108,8 +112,8 @@ long long Clock::ToEpochSeconds(const DateTime& t) {
     long long year = static_cast<long long>(t.year) + FloorDiv(monthIndex, 12);
     long long month = FloorMod(monthIndex, 12) + 1;
     long long days = DaysFromCivil(year, month, 1) + (static_cast<long long>(t.day) - 1);
-    return days * kSecondsPerDay + static_cast<long long>(t.hour) * 3600 + static_cast<long long>(t.minute) * 60 +
-           t.second;
+    return days * kSecondsPerDay + static_cast<long long>(t.hour) * 3600 +
+           static_cast<long long>(t.minute) * 60 + t.second;
 }
 
 Clock::DateTime Clock::FromEpochSeconds(long long seconds) {
@@ -171,12 +175,17 @@ void Clock::Advance(double seconds) {
     o.fraction = whole >= kSpan ? 0.0 : o.fraction - whole;
 }
 
-void Clock::ClearOverride() { O() = Override{}; }
-bool Clock::IsOverridden() { return O().active; }
+void Clock::ClearOverride() {
+    O() = Override{};
+}
+bool Clock::IsOverridden() {
+    return O().active;
+}
 
 bool Clock::Parse(const std::string& isoLocal, DateTime& out) {
     const std::string& s = isoLocal;
-    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return false;
+    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':')
+        return false;
     bool ok = true;
     DateTime t;
     t.year = ParseDigits(s, 0, 4, ok);

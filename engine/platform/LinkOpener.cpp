@@ -142,8 +142,12 @@ bool LinkOpener::Open(const std::string& url) {
     return true;
 }
 
-void LinkOpener::SetHeadless(bool headless) { g_headless = headless; }
-bool LinkOpener::IsHeadless() { return g_headless; }
+void LinkOpener::SetHeadless(bool headless) {
+    g_headless = headless;
+}
+bool LinkOpener::IsHeadless() {
+    return g_headless;
+}
 
 std::vector<std::string> LinkOpener::DrainOpened() {
     std::vector<std::string> out;

@@ -19,9 +19,15 @@ bool EqualsIgnoreCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-Platform::Kind Platform::Current() { return g_kind; }
-void Platform::SetKind(Kind kind) { g_kind = kind; }
-bool Platform::IsMobile() { return g_kind == Kind::Android || g_kind == Kind::IOS; }
+Platform::Kind Platform::Current() {
+    return g_kind;
+}
+void Platform::SetKind(Kind kind) {
+    g_kind = kind;
+}
+bool Platform::IsMobile() {
+    return g_kind == Kind::Android || g_kind == Kind::IOS;
+}
 
 const char* Platform::KindName(Kind kind) {
     switch (kind) {
@@ -45,7 +51,11 @@ bool Platform::ParseKind(const std::string& text, Kind& out) {
     return false;
 }
 
-void Platform::SetTargetFrameRate(int fps) { g_targetFrameRate = fps > 0 ? fps : -1; }
-int Platform::TargetFrameRate() { return g_targetFrameRate; }
+void Platform::SetTargetFrameRate(int fps) {
+    g_targetFrameRate = fps > 0 ? fps : -1;
+}
+int Platform::TargetFrameRate() {
+    return g_targetFrameRate;
+}
 
 }  // namespace eng

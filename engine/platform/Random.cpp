@@ -28,9 +28,17 @@ Rng& Random::General() {
     return rng;
 }
 
-void Random::Seed(uint32_t seed) { Game().Seed(seed); }
-int Random::Range(int minInclusive, int maxExclusive) { return Game().Range(minInclusive, maxExclusive); }
-float Random::Range(float min, float max) { return Game().Range(min, max); }
-float Random::Value() { return Game().Value(); }
+void Random::Seed(uint32_t seed) {
+    Game().Seed(seed);
+}
+int Random::Range(int minInclusive, int maxExclusive) {
+    return Game().Range(minInclusive, maxExclusive);
+}
+float Random::Range(float min, float max) {
+    return Game().Range(min, max);
+}
+float Random::Value() {
+    return Game().Value();
+}
 
 }  // namespace eng

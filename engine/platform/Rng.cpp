@@ -7,9 +7,13 @@ namespace eng {
 
 Rng::Rng(uint32_t seed) : engine_(seed) {}
 
-void Rng::Seed(uint32_t seed) { engine_.seed(seed); }
+void Rng::Seed(uint32_t seed) {
+    engine_.seed(seed);
+}
 
-uint32_t Rng::NextU32() { return static_cast<uint32_t>(engine_()); }
+uint32_t Rng::NextU32() {
+    return static_cast<uint32_t>(engine_());
+}
 
 int Rng::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -23,7 +27,9 @@ int Rng::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(static_cast<int64_t>(minInclusive) + u % span);
 }
 
-float Rng::UnitFromBits(uint32_t bits) { return static_cast<float>(bits / 4294967295.0); }
+float Rng::UnitFromBits(uint32_t bits) {
+    return static_cast<float>(bits / 4294967295.0);
+}
 
 float Rng::RangeFromBits(uint32_t bits, float min, float max) {
     if (std::isnan(min) || std::isnan(max)) return min;
@@ -36,8 +42,12 @@ float Rng::RangeFromBits(uint32_t bits, float min, float max) {
     return static_cast<float>(std::clamp(v, lo, hi));
 }
 
-float Rng::Range(float min, float max) { return RangeFromBits(NextU32(), min, max); }
+float Rng::Range(float min, float max) {
+    return RangeFromBits(NextU32(), min, max);
+}
 
-float Rng::Value() { return UnitFromBits(NextU32()); }
+float Rng::Value() {
+    return UnitFromBits(NextU32());
+}
 
 }  // namespace eng

@@ -56,7 +56,9 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
-std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string ErrorText(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 bool IsDamageCode(int rc) {
     int primary = rc & 0xff;
@@ -126,7 +128,9 @@ struct Check {
     std::string problem;
 };
 
-Check Problem(int rc, std::string problem) { return {false, rc, std::move(problem)}; }
+Check Problem(int rc, std::string problem) {
+    return {false, rc, std::move(problem)};
+}
 
 // The table must be exactly prefs(key PRIMARY KEY, value). An empty database gets it created.
 Check CheckSchema(sqlite3* db) {
@@ -177,7 +181,8 @@ int LoadRows(Opened& o, const std::string& path) {
         std::string key = q.Text(0);
         int type = sqlite3_column_type(q.Get(), 1);
         if (type != SQLITE_INTEGER) {
-            Log::Error("Prefs: skipping key '" + Printable(key) + "' in " + path + ": value is not an integer");
+            Log::Error("Prefs: skipping key '" + Printable(key) + "' in " + path +
+                       ": value is not an integer");
             continue;
         }
         sqlite3_int64 v = sqlite3_column_int64(q.Get(), 1);
@@ -244,8 +249,8 @@ std::string MoveAside(const std::string& path, std::string& error) {
     std::string base = path + ".damaged-" + Timestamp();
     std::string aside = base;
     std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-journal", ec) || fs::exists(aside + "-wal", ec);
-         ++n) {
+    for (int n = 1;
+         fs::exists(aside, ec) || fs::exists(aside + "-journal", ec) || fs::exists(aside + "-wal", ec); ++n) {
         if (n > 9999) {
             error = "no free name for " + base;
             return {};
@@ -284,7 +289,9 @@ bool PrepareStatements(State& s) {
     return ok;
 }
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 bool StepOnce(sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
@@ -294,7 +301,8 @@ bool StepOnce(sqlite3_stmt* stmt) {
 }
 
 bool BindKey(sqlite3_stmt* stmt, const std::string& key) {
-    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
 }
 
 bool WritePending(State& s) {
@@ -320,8 +328,8 @@ bool Prefs::Open(const std::string& dataDir) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (!fs::is_directory(dataDir, ec)) {
-        Log::Error("Prefs: cannot create data folder " + dataDir + (ec ? ": " + ec.message() : std::string()) +
-                   "; keeping preferences in memory only");
+        Log::Error("Prefs: cannot create data folder " + dataDir +
+                   (ec ? ": " + ec.message() : std::string()) + "; keeping preferences in memory only");
         return false;
     }
     const std::string path = (fs::path(dataDir) / kFileName).string();
@@ -381,9 +389,13 @@ void Prefs::Close() {
     s.path.clear();
 }
 
-bool Prefs::IsOpen() { return S().db != nullptr; }
+bool Prefs::IsOpen() {
+    return S().db != nullptr;
+}
 
-std::string Prefs::FilePath() { return S().path; }
+std::string Prefs::FilePath() {
+    return S().path;
+}
 
 int Prefs::GetInt(const std::string& key, int defaultValue) {
     const State& s = S();
@@ -401,7 +413,9 @@ void Prefs::SetInt(const std::string& key, int value) {
     if (s.db) s.pending[key] = value;
 }
 
-bool Prefs::HasKey(const std::string& key) { return S().values.count(key) != 0; }
+bool Prefs::HasKey(const std::string& key) {
+    return S().values.count(key) != 0;
+}
 
 void Prefs::DeleteKey(const std::string& key) {
     State& s = S();
@@ -425,7 +439,8 @@ void Prefs::Flush() {
         return;
     }
     if (!WritePending(s) || !Exec(s.db, "COMMIT")) {
-        Log::Error("Prefs: writing " + s.path + " failed: " + ErrorText(s.db) + "; changes kept for the next flush");
+        Log::Error("Prefs: writing " + s.path + " failed: " + ErrorText(s.db) +
+                   "; changes kept for the next flush");
         Exec(s.db, "ROLLBACK");
         return;
     }

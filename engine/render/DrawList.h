@@ -19,7 +19,7 @@ class Texture;  // owned by the render module (an SDL texture)
 
 // A region of a texture with a pivot, as authored in content (or generated at run time).
 class Sprite : public Object {
-  public:
+public:
     std::string name;
     std::shared_ptr<Texture> texture;
     Rect pixelRect;             // region inside the texture, in texture pixels
@@ -70,7 +70,7 @@ struct Vertex {
 };
 
 class DrawList {
-  public:
+public:
     // The general primitive: indexed triangles, optionally textured.
     void Triangles(const std::shared_ptr<Texture>& tex, const std::vector<Vertex>& verts,
                    const std::vector<int>& indices);
@@ -127,7 +127,7 @@ class DrawList {
     // triples into `points`. A self-intersecting outline gets a fan for the part that will not clip.
     static std::vector<int> Triangulate(const std::vector<Vec2>& points);
 
-  private:
+private:
     Command& Target(const std::shared_ptr<Texture>& tex, size_t extraVerts);
 
     void WarnOnce(unsigned bit, const char* text) const;

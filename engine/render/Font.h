@@ -20,7 +20,7 @@ namespace eng {
 class Texture;
 
 class Font : public Object {
-  public:
+public:
     ~Font() override;
 
     // Reads a font file; nullptr with `error` set when it is missing or not a usable font.
@@ -55,7 +55,7 @@ class Font : public Object {
     // Splits text on '\n' (a trailing '\r' of each line is dropped).
     static std::vector<std::string> SplitLines(const std::string& utf8);
 
-  private:
+private:
     Font() = default;
     std::string path_;
     std::shared_ptr<std::vector<uint8_t>> data_;

@@ -10,7 +10,7 @@
 namespace eng {
 
 class OverlayContext {
-  public:
+public:
     OverlayContext(DrawList& list, int screenW, int screenH) : list_(list), w_(screenW), h_(screenH) {}
     DrawList& draw() { return list_; }
     // Text whose anchor point sits on `screenPos` (UpperLeft: its top-left corner there).
@@ -18,7 +18,7 @@ class OverlayContext {
                TextAnchor anchor = TextAnchor::UpperLeft);
     Rect Screen() const { return {0, 0, static_cast<float>(w_), static_cast<float>(h_)}; }
 
-  private:
+private:
     DrawList& list_;
     int w_, h_;
 };

@@ -92,7 +92,7 @@ class ParticleSystem : public Renderer {
     void Simulate(float dt) override;
     void Draw(DrawList& list, const RenderContext& ctx) override;
 
-  private:
+private:
     float Random01();
     float Range(float a, float b) { return a + (b - a) * Random01(); }
     void SeedIfNeeded();

@@ -161,7 +161,8 @@ void RenderModule::OnComponentNotLive(Component* c) {
 
 void RenderModule::AfterUpdate(float dt, float /*unscaledDt*/) {
     // Index loop: a renderer's simulation may make others live (they start next frame).
-    for (size_t i = 0, n = renderers_.size(); i < n && i < renderers_.size(); ++i) renderers_[i]->Simulate(dt);
+    for (size_t i = 0, n = renderers_.size(); i < n && i < renderers_.size(); ++i)
+        renderers_[i]->Simulate(dt);
 }
 
 void RenderModule::Render() {
@@ -176,7 +177,8 @@ void RenderModule::DrawFrame() {
     World& world = World::Get();
     std::vector<Camera*> cameras = cameras_;
     std::vector<Renderer*> worldRenderers, screenRenderers;
-    for (Renderer* r : renderers_) (r->ScreenSpace() ? screenRenderers : worldRenderers).push_back(r);
+    for (Renderer* r : renderers_)
+        (r->ScreenSpace() ? screenRenderers : worldRenderers).push_back(r);
     const auto& live = world.liveComponents();
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });

@@ -26,7 +26,7 @@ class Camera;
 class Renderer;
 
 class RenderModule : public Module {
-  public:
+public:
     RenderModule();
     ~RenderModule() override;
 
@@ -59,7 +59,7 @@ class RenderModule : public Module {
     // The module of the current world, or nullptr.
     static RenderModule* Current();
 
-  private:
+private:
     bool OpenWindow();
     void OpenSurface();
     void CloseTarget();

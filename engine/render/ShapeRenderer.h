@@ -46,7 +46,7 @@ class ShapeRenderer : public Renderer {
     void Draw(DrawList& list, const RenderContext& ctx) override;
     bool GetWorldBounds(Rect& out) const override;
 
-  private:
+private:
     Rect LocalBounds() const;
 };
 

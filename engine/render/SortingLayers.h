@@ -9,7 +9,7 @@
 namespace eng {
 
 class SortingLayers {
-  public:
+public:
     static void SetNames(std::vector<std::string> names);
     static const std::vector<std::string>& Names();
     static int Index(const std::string& name);

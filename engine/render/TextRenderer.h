@@ -35,7 +35,7 @@ class TextRenderer : public Renderer {
     Vec2 TextSize() const;
     void Draw(DrawList& list, const RenderContext& ctx) override;
 
-  private:
+private:
     std::shared_ptr<Font> UsedFont() const;
 };
 

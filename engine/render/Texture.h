@@ -14,7 +14,7 @@ struct SDL_Texture;
 namespace eng {
 
 class Texture {
-  public:
+public:
     // Takes ownership of `rgba`, which must be in SDL_PIXELFORMAT_RGBA32.
     explicit Texture(SDL_Surface* rgba);
     ~Texture();
@@ -39,7 +39,7 @@ class Texture {
     static void RendererCreated(SDL_Renderer* renderer);
     static void RendererDestroyed(SDL_Renderer* renderer);
 
-  private:
+private:
     SDL_Surface* surface_ = nullptr;
     int width_ = 0, height_ = 0;
     SDL_Texture* texture_ = nullptr;

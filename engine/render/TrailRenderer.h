@@ -42,7 +42,7 @@ class TrailRenderer : public Renderer {
     void Simulate(float dt) override;
     void Draw(DrawList& list, const RenderContext& ctx) override;
 
-  private:
+private:
     struct Point {
         Vec3 pos;
         float age;

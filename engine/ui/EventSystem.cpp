@@ -93,7 +93,8 @@ EventSystem::Hit EventSystem::Raycast(Vec2 screen) const {
     if (!rm) return {};
     std::vector<Canvas*> canvases;
     for (Renderer* r : rm->renderers())
-        if (auto* canvas = dynamic_cast<Canvas*>(r); canvas && canvas->isRootCanvas()) canvases.push_back(canvas);
+        if (auto* canvas = dynamic_cast<Canvas*>(r); canvas && canvas->isRootCanvas())
+            canvases.push_back(canvas);
     // Highest sortingOrder first; of equal ones the later-live (drawn on top) first.
     std::vector<size_t> order(canvases.size());
     for (size_t i = 0; i < order.size(); ++i)

@@ -42,7 +42,8 @@ protected:
         int status = std::system(cmd.c_str());
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream dumps(dumpFile);
-        for (std::string line; std::getline(dumps, line);) r.dumps.push_back(nlohmann::json::parse(line));
+        for (std::string line; std::getline(dumps, line);)
+            r.dumps.push_back(nlohmann::json::parse(line));
         std::stringstream err;
         err << std::ifstream(errFile).rdbuf();
         r.errors = err.str();
@@ -51,7 +52,8 @@ protected:
 
     static std::vector<std::string> LogTexts(const nlohmann::json& dump) {
         std::vector<std::string> out;
-        for (auto& l : dump["log"]) out.push_back(l["text"]);
+        for (auto& l : dump["log"])
+            out.push_back(l["text"]);
         return out;
     }
 
@@ -59,14 +61,16 @@ protected:
 };
 
 TEST_F(RunnerTest, DemoSceneRunsHeadless) {
-    RunResult r = Run(
-        "wait 0.5\n"
-        "dump\n"
-        "click Canvas/ClickButton\n"
-        "tap-object Canvas/ClickButton\n"
-        "wait 3\n"
-        "screenshot " + (dir_ / "shot.png").string() + "\n"
-        "dump\n");
+    RunResult r =
+        Run("wait 0.5\n"
+            "dump\n"
+            "click Canvas/ClickButton\n"
+            "tap-object Canvas/ClickButton\n"
+            "wait 3\n"
+            "screenshot " +
+            (dir_ / "shot.png").string() +
+            "\n"
+            "dump\n");
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     ASSERT_EQ(r.dumps.size(), 2u);
     const auto& first = r.dumps[0];
@@ -133,16 +137,16 @@ TEST_F(RunnerTest, ScriptErrorsStopWithCode2NamingTheLine) {
 }
 
 TEST_F(RunnerTest, GameGoesFromSplashThroughOneLevel) {
-    RunResult r = Run(
-        "wait 3.5\n"
-        "dump\n"
-        "click Canvas/PopupHome/BtnPlay\n"
-        "wait 1\n"
-        "dump\n"
-        "click Canvas/PopupInGame/BtnEndGame\n"
-        "wait 2.5\n"
-        "dump\n",
-        "");
+    RunResult r =
+        Run("wait 3.5\n"
+            "dump\n"
+            "click Canvas/PopupHome/BtnPlay\n"
+            "wait 1\n"
+            "dump\n"
+            "click Canvas/PopupInGame/BtnEndGame\n"
+            "wait 2.5\n"
+            "dump\n",
+            "");
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     ASSERT_EQ(r.dumps.size(), 3u);
     const auto &prepared = r.dumps[0], &playing = r.dumps[1], &ended = r.dumps[2];
@@ -165,7 +169,8 @@ TEST_F(RunnerTest, GameGoesFromSplashThroughOneLevel) {
     auto log = LogTexts(ended);
     EXPECT_NE(std::find(log.begin(), log.end(), "UiManager: show popupEndGameWIN winType Car"), log.end());
     for (const auto& d : r.dumps)
-        for (auto& l : d["log"]) EXPECT_NE(l["level"], "error") << l["text"];
+        for (auto& l : d["log"])
+            EXPECT_NE(l["level"], "error") << l["text"];
 }
 
 TEST_F(RunnerTest, StartUpFailuresAreReported) {

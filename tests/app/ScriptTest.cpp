@@ -50,8 +50,9 @@ TEST(ScriptTest, ErrorsNameTheLine) {
 }
 
 TEST(OptionsTest, ParsesEveryOptionAndRejectsBadValues) {
-    const char* good[] = {"pinheist", "--headless", "--content", "c", "--data", "d", "--scene", "Demo",
-                          "--seed", "42", "--screen", "720x1280", "--script", "s.txt", "--dump", "o.jsonl"};
+    const char* good[] = {"pinheist", "--headless", "--content", "c",      "--data",   "d",
+                          "--scene",  "Demo",       "--seed",    "42",     "--screen", "720x1280",
+                          "--script", "s.txt",      "--dump",    "o.jsonl"};
     app::Options o;
     std::string err;
     ASSERT_TRUE(app::ParseOptions(16, const_cast<char**>(good), o, err)) << err;
@@ -66,12 +67,13 @@ TEST(OptionsTest, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(o.dumpFile, "o.jsonl");
 
     std::vector<std::vector<const char*>> bad = {
-        {"pinheist", "--screen", "720"},   {"pinheist", "--screen", "0x10"}, {"pinheist", "--seed", "-1"},
-        {"pinheist", "--seed", "99999999999"}, {"pinheist", "--scene"},      {"pinheist", "--fly"},
+        {"pinheist", "--screen", "720"},       {"pinheist", "--screen", "0x10"}, {"pinheist", "--seed", "-1"},
+        {"pinheist", "--seed", "99999999999"}, {"pinheist", "--scene"},          {"pinheist", "--fly"},
     };
     for (auto& args : bad) {
         app::Options b;
-        EXPECT_FALSE(app::ParseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), b, err))
+        EXPECT_FALSE(
+            app::ParseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), b, err))
             << args[1];
         EXPECT_FALSE(err.empty());
     }

@@ -50,7 +50,7 @@ class OneShotStarter : public Component {
 };
 
 class AudioTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::ClearCapture(); }
 
     void Tick(int frames) {
@@ -264,7 +264,7 @@ TEST(AudioRecordTest, EveryWorldStartsWithAnEmptyRecord) {
 
 // Sets an environment variable for one scope.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value.c_str(), 1);
@@ -276,7 +276,7 @@ class ScopedEnv {
             unsetenv(name_);
     }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };

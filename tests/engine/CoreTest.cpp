@@ -130,10 +130,12 @@ TEST_F(CoreTest, DestroyIsDeferredToTheEndOfTheFrame) {
     Probe* q = MakeProbe("later", "q");
     Ref<GameObject> qref = q->gameObject();
     Destroy(q->gameObject(), 0.5f);
-    for (int i = 0; i < 29; ++i) Frame();
+    for (int i = 0; i < 29; ++i)
+        Frame();
     EXPECT_TRUE(qref) << "still alive before its delay";
     EXPECT_EQ(GameObject::Find("later"), q->gameObject());
-    for (int i = 0; i < 2; ++i) Frame();
+    for (int i = 0; i < 2; ++i)
+        Frame();
     EXPECT_FALSE(qref);
     EXPECT_EQ(GameObject::Find("later"), nullptr);
 }
@@ -212,8 +214,9 @@ TEST_F(CoreTest, TimeScaleDrivesGameTimeAndPhysicsStepCount) {
     Frame();  // start
     c->steps = 0;
     Time::SetTimeScale(1.15f);
-    for (int i = 0; i < 600; ++i) Frame();  // 10 s real
-    EXPECT_NEAR(c->steps, 575, 1);          // 11.5 s of game time / 0.02
+    for (int i = 0; i < 600; ++i)
+        Frame();                    // 10 s real
+    EXPECT_NEAR(c->steps, 575, 1);  // 11.5 s of game time / 0.02
     EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0f / 60.0f, 1e-6);
     EXPECT_NEAR(Time::deltaTime(), 1.15f / 60.0f, 1e-6);
 }
@@ -225,7 +228,8 @@ TEST_F(CoreTest, EulerRoundTripAndLookRotation) {
     for (auto& cs : cases) {
         Vec3 e = Quat::Euler(cs.euler).ToEuler();
         Quat a = Quat::Euler(cs.euler), b = Quat::Euler(e);
-        EXPECT_GT(std::fabs(Quat::Dot(a, b)), 0.9999f) << cs.euler.x << "," << cs.euler.y << "," << cs.euler.z;
+        EXPECT_GT(std::fabs(Quat::Dot(a, b)), 0.9999f)
+            << cs.euler.x << "," << cs.euler.y << "," << cs.euler.z;
     }
     Vec3 f = Quat::LookRotation({1, 0, 0}) * Vec3{0, 0, 1};
     EXPECT_NEAR(f.x, 1, 1e-5);

@@ -384,6 +384,47 @@ TEST_F(Physics2DTest, MassIsAuthoredAndSizeChangesApplyBeforeTheNextStep) {
     EXPECT_EQ(Physics2D::OverlapPoint({3.2f, 0})->gameObject(), crate);
 }
 
+// Shapes that cannot have changed are not re-derived each step; every kind of change still has
+// to reach the fixtures while the body keeps moving and turning.
+TEST_F(Physics2DTest, FixturesFollowShapeChangesWhileTheBodyMoves) {
+    GameObject* ship = Box("Ship", {0, 0}, {0.5f, 0.5f});
+    auto* rb = Body(ship, RigidbodyType2D::Dynamic, 0);
+    rb->angularDrag = 0;
+    rb->SetVelocity({1, 0.5f});
+    rb->SetAngularVelocity(40);
+    GameObject* arm = Box("Arm", {0, 0}, {0.4f, 0.4f});
+    arm->SetParent(ship, false);
+    arm->transform().SetLocalPosition({2, 0, 0});
+    auto* hull = ship->GetComponent<BoxCollider2D>();
+    auto* tip = arm->GetComponent<BoxCollider2D>();
+    auto at = [](GameObject* space, Vec2 local) {
+        Vec3 w = space->transform().TransformPoint({local.x, local.y, 0});
+        return Vec2{w.x, w.y};
+    };
+    Step(10);
+
+    // After a change: the fixture is where the collider now is, right away and while moving on.
+    auto expectFixture = [&](const char* what, Collider2D* c, GameObject* space, Vec2 inside, Vec2 outside) {
+        SCOPED_TRACE(what);
+        Step();
+        for (int i = 0; i < 2; ++i, Step(5)) {
+            EXPECT_EQ(Physics2D::OverlapPoint(at(space, inside)), c);
+            EXPECT_NE(Physics2D::OverlapPoint(at(space, outside)), c);
+        }
+    };
+    hull->offset = {0, 1.5f};
+    expectFixture("offset", hull, ship, {0, 1.5f}, {0, 0});
+    hull->size = {3, 0.5f};
+    expectFixture("size", hull, ship, {1.3f, 1.5f}, {0, 1.9f});
+    arm->transform().SetLocalPosition({-2, 0, 0});
+    expectFixture("child moved", tip, ship, {-2, 0}, {2, 0});
+    ship->transform().SetLocalScale({2, 2, 1});
+    expectFixture("body scaled", tip, ship, {-2, 0}, {-1, 0});
+    tip->size = {1.6f, 0.4f};
+    expectFixture("child size", tip, arm, {0.7f, 0}, {0, 0.3f});
+    EXPECT_GT(ship->transform().position().x, 1);  // it kept flying all along
+}
+
 TEST_F(Physics2DTest, ScaledAndConcaveShapes) {
     GameObject* big = Box("Big", {0, 0}, {1, 1});
     big->transform().SetLocalScale({4, 2, 1});

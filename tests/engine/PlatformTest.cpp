@@ -58,24 +58,15 @@ TEST_F(LinkOpenerTest, OnlyWebLinksWithoutSpacesOrControlCharactersOpen) {
         bool opens;
     };
     const std::vector<Case> cases = {
-        {"http://example.com", true},
-        {"https://example.com/path?q=1&r=two#frag", true},
-        {"HTTPS://A.B", true},
-        {"hTtP://a.b:8080/", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"https://x y", false},
-        {"", false},
-        {" https://a.b", false},
-        {"https://a.b/\n", false},
-        {"https://a.b/\x7f", false},
-        {std::string("https://a.b/\0x", 14), false},
-        {"ftp://a.b", false},
-        {"http:/a.b", false},
-        {"httpsx://a.b", false},
-        {"https://", false},
-        {"https:///path", false},
-        {"-https://a.b", false},
+        {"http://example.com", true},  {"https://example.com/path?q=1&r=two#frag", true},
+        {"HTTPS://A.B", true},         {"hTtP://a.b:8080/", true},
+        {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+        {"https://x y", false},        {"", false},
+        {" https://a.b", false},       {"https://a.b/\n", false},
+        {"https://a.b/\x7f", false},   {std::string("https://a.b/\0x", 14), false},
+        {"ftp://a.b", false},          {"http:/a.b", false},
+        {"httpsx://a.b", false},       {"https://", false},
+        {"https:///path", false},      {"-https://a.b", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -163,13 +154,15 @@ TEST_F(LinkOpenerTest, WindowedHandsTheLinkToXdgOpenAsOneArgumentWithoutAShell) 
 TEST(RandomTest, SeededSequenceIsTheSameOnEveryMachine) {
     eng::Random::Seed(5489);
     std::vector<int> digits;
-    for (int i = 0; i < 6; ++i) digits.push_back(eng::Random::Range(0, 10));
+    for (int i = 0; i < 6; ++i)
+        digits.push_back(eng::Random::Range(0, 10));
     EXPECT_EQ(digits, (std::vector<int>{2, 2, 4, 5, 4, 1}));
 
     // A span of 3e9 (INT_MIN to 852516352) rejects raw draws below 2^32 mod 3e9 (the 2nd and 5th here).
     eng::Random::Seed(5489);
     std::vector<int> wide;
-    for (int i = 0; i < 4; ++i) wide.push_back(eng::Random::Range(INT_MIN, 852516352));
+    for (int i = 0; i < 4; ++i)
+        wide.push_back(eng::Random::Range(INT_MIN, 852516352));
     EXPECT_EQ(wide, (std::vector<int>{-1648272036, -1257136914, -1561149063, -986228257}));
 
     eng::Random::Seed(5489);
@@ -177,7 +170,8 @@ TEST(RandomTest, SeededSequenceIsTheSameOnEveryMachine) {
     EXPECT_EQ(eng::Random::Range(INT_MIN, INT_MAX), INT_MIN + 581869302);
 
     eng::Rng a(77), b(77);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Range(-1000, 1000), b.Range(-1000, 1000));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(a.Range(-1000, 1000), b.Range(-1000, 1000));
 }
 
 TEST(RandomTest, IntegerUpperBoundIsExcludedAndEveryValueAppears) {
@@ -192,12 +186,14 @@ TEST(RandomTest, IntegerUpperBoundIsExcludedAndEveryValueAppears) {
     EXPECT_EQ(seen, (std::set<int>{-2, -1, 0, 1, 2}));
     EXPECT_EQ(eng::Random::Range(4, 4), 4);
     EXPECT_EQ(eng::Random::Range(9, 2), 9);
-    for (int i = 0; i < 1000; ++i) ASSERT_LT(eng::Random::Range(INT_MAX - 1, INT_MAX), INT_MAX);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_LT(eng::Random::Range(INT_MAX - 1, INT_MAX), INT_MAX);
 }
 
 TEST(RandomTest, FloatRangeIncludesBothBounds) {
     // The end points come from the extreme raw draws, exact for any bounds.
-    const std::vector<std::pair<float, float>> bounds = {{0.f, 1.f}, {-3.5f, 7.25f}, {1e-30f, 1e30f}, {5.f, -5.f}};
+    const std::vector<std::pair<float, float>> bounds = {
+        {0.f, 1.f}, {-3.5f, 7.25f}, {1e-30f, 1e30f}, {5.f, -5.f}};
     for (auto [lo, hi] : bounds) {
         EXPECT_EQ(eng::Rng::RangeFromBits(0, lo, hi), lo);
         EXPECT_EQ(eng::Rng::RangeFromBits(0xFFFFFFFFu, lo, hi), hi);
@@ -284,7 +280,8 @@ TEST(ClockTest, CivilArithmetic) {
     EXPECT_EQ(Clock::FromEpochSeconds(1709210096), At(2024, 2, 29, 12, 34, 56));
     // Fields out of range carry over.
     EXPECT_EQ(Clock::ToEpochSeconds(At(2023, 13, 1)), Clock::ToEpochSeconds(At(2024, 1, 1)));
-    EXPECT_EQ(Clock::ToEpochSeconds(At(2024, 1, 1, 0, 0, -1)), Clock::ToEpochSeconds(At(2023, 12, 31, 23, 59, 59)));
+    EXPECT_EQ(Clock::ToEpochSeconds(At(2024, 1, 1, 0, 0, -1)),
+              Clock::ToEpochSeconds(At(2023, 12, 31, 23, 59, 59)));
 
     struct Case {
         DateTime from;
@@ -313,7 +310,8 @@ protected:
 
 TEST_F(ClockOverrideTest, AdvanceRollsOverMidnightMonthAndYearEnds) {
     Clock::SetOverride(At(2023, 12, 31, 23, 59, 58));
-    for (int i = 0; i < 3; ++i) Clock::Advance(0.6);  // fractions add up: 1.8 s
+    for (int i = 0; i < 3; ++i)
+        Clock::Advance(0.6);  // fractions add up: 1.8 s
     EXPECT_EQ(Clock::Now(), At(2023, 12, 31, 23, 59, 59));
     Clock::Advance(0.25);
     EXPECT_EQ(Clock::Now(), At(2024, 1, 1, 0, 0, 0));
@@ -324,10 +322,8 @@ TEST_F(ClockOverrideTest, AdvanceRollsOverMidnightMonthAndYearEnds) {
         DateTime next;
     };
     const std::vector<Case> cases = {
-        {At(2024, 2, 28, 23, 59, 59), At(2024, 2, 29)},
-        {At(2024, 2, 29, 23, 59, 59), At(2024, 3, 1)},
-        {At(2023, 2, 28, 23, 59, 59), At(2023, 3, 1)},
-        {At(2024, 4, 30, 23, 59, 59), At(2024, 5, 1)},
+        {At(2024, 2, 28, 23, 59, 59), At(2024, 2, 29)}, {At(2024, 2, 29, 23, 59, 59), At(2024, 3, 1)},
+        {At(2023, 2, 28, 23, 59, 59), At(2023, 3, 1)},  {At(2024, 4, 30, 23, 59, 59), At(2024, 5, 1)},
         {At(2024, 1, 31, 23, 59, 59), At(2024, 2, 1)},
     };
     for (const Case& c : cases) {
@@ -339,7 +335,8 @@ TEST_F(ClockOverrideTest, AdvanceRollsOverMidnightMonthAndYearEnds) {
 
     // A whole day of 60 fps frames lands on the same time next day.
     Clock::SetOverride(At(2024, 12, 31, 10));
-    for (int i = 0; i < 86400 * 60; ++i) Clock::Advance(1.0 / 60.0);
+    for (int i = 0; i < 86400 * 60; ++i)
+        Clock::Advance(1.0 / 60.0);
     const DateTime after = Clock::Now();
     EXPECT_EQ(after.day, 1);
     EXPECT_EQ(after.year, 2025);
@@ -351,7 +348,8 @@ TEST_F(ClockOverrideTest, BadStepsAndBadOverridesAreIgnored) {
     EXPECT_FALSE(Clock::IsOverridden());
 
     Clock::SetOverride(At(2024, 5, 5, 5, 5, 5));
-    for (double bad : {-10.0, std::nan(""), std::numeric_limits<double>::infinity()}) Clock::Advance(bad);
+    for (double bad : {-10.0, std::nan(""), std::numeric_limits<double>::infinity()})
+        Clock::Advance(bad);
     EXPECT_EQ(Clock::Now(), At(2024, 5, 5, 5, 5, 5));
 
     eng::Log::ClearCapture();
@@ -404,7 +402,8 @@ TEST_F(VibratorTest, RefusesMalformedRequests) {
     eng::Vibrator::Pattern({0, 100}, -2);
     EXPECT_TRUE(eng::Vibrator::DrainRequests().empty());
     ASSERT_EQ(eng::Log::Captured().size(), 6u);
-    for (const auto& line : eng::Log::Captured()) EXPECT_EQ(line.level, eng::LogLevel::Error) << line.text;
+    for (const auto& line : eng::Log::Captured())
+        EXPECT_EQ(line.level, eng::LogLevel::Error) << line.text;
 }
 
 TEST(PlatformTest, KindAndFrameRateSettings) {

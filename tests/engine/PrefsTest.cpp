@@ -62,7 +62,8 @@ protected:
         std::optional<long long> out;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
+                SQLITE_OK) {
                 sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
                 if (sqlite3_step(st) == SQLITE_ROW) out = sqlite3_column_int64(st, 0);
             }
@@ -154,10 +155,13 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         std::function<void(const std::string& path)> damage;
     };
     const std::vector<Case> cases = {
-        {"garbage bytes", [](const std::string& p) { WriteBytes(p, std::string(4096, '\x5a') + "not sqlite"); }},
+        {"garbage bytes",
+         [](const std::string& p) { WriteBytes(p, std::string(4096, '\x5a') + "not sqlite"); }},
         {"truncated header", [](const std::string& p) { WriteBytes(p, "SQLite format 3"); }},
-        {"foreign schema", [](const std::string& p) { Sql(p, "CREATE TABLE scores (name TEXT, points REAL)"); }},
-        {"wrong prefs columns", [](const std::string& p) { Sql(p, "CREATE TABLE prefs (k TEXT, v INTEGER)"); }},
+        {"foreign schema",
+         [](const std::string& p) { Sql(p, "CREATE TABLE scores (name TEXT, points REAL)"); }},
+        {"wrong prefs columns",
+         [](const std::string& p) { Sql(p, "CREATE TABLE prefs (k TEXT, v INTEGER)"); }},
         {"corrupt page",
          [](const std::string& p) {
              Sql(p,
@@ -186,7 +190,8 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         auto aside = AsideFiles();
         ASSERT_EQ(aside.size(), 1u);
         std::ifstream f(aside[0], std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), before) << "aside file keeps the old bytes";
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), before)
+            << "aside file keeps the old bytes";
         bool logged = false;
         for (const auto& line : eng::Log::Captured())
             logged |= line.level == eng::LogLevel::Error && line.text.find(DbPath()) != std::string::npos &&
@@ -258,7 +263,8 @@ TEST_F(PrefsTest, ArbitraryKeysAndInt32ExtremesRoundTrip) {
         {std::string(5000, 'k'), 12},
     };
     ASSERT_TRUE(Prefs::Open(Dir()));
-    for (const auto& [k, v] : entries) Prefs::SetInt(k, v);
+    for (const auto& [k, v] : entries)
+        Prefs::SetInt(k, v);
     Prefs::Close();
 
     ASSERT_TRUE(Prefs::Open(Dir()));

@@ -85,7 +85,7 @@ constexpr Color kRed = Color::RGB(0xff0000), kGreen = Color::RGB(0x00ff00), kBlu
 // A 200x400 headless screen and a camera at the origin showing 10 units of height: 40 px per unit,
 // world (0,0) at screen (100,200).
 class RenderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::ClearCapture();
         world = std::make_unique<World>(WorldOptions{200, 400, true});

@@ -96,7 +96,7 @@ double Rms(const std::vector<float>& s) {
 
 // Every rendered file, read once for all tests.
 class SynthTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         files_ = new std::map<std::string, Wav>;
         for (const auto& list : {std::vector(synth::kCatalogue.begin(), synth::kCatalogue.end()),

@@ -28,14 +28,14 @@ int NoteNumber(std::string_view name);
 
 // Small xorshift generator: deterministic and independent of the standard library's engines.
 class Rng {
-  public:
+public:
     explicit Rng(uint32_t seed);
     uint32_t NextU32();
     float Uniform();                  // [0, 1)
     float Bipolar();                  // [-1, 1)
     float Range(float lo, float hi);  // [lo, hi)
 
-  private:
+private:
     uint32_t state_;
 };
 
@@ -44,12 +44,12 @@ enum class Wave { Sine, Square, Saw, Triangle, Noise };
 // Phase-accumulating oscillator. Square and saw use polyBLEP corrections so high notes
 // don't alias into a harsh buzz (a plain triangle's harmonics fall fast enough without).
 class Oscillator {
-  public:
+public:
     explicit Oscillator(Wave wave, uint32_t seed = 1, float pulseWidth = 0.5f);
     float Next(double hz);
     void SetPhase(double phase01) { phase_ = phase01; }
 
-  private:
+private:
     Wave wave_;
     double phase_ = 0.0;
     float pulseWidth_;
@@ -73,21 +73,21 @@ float Percussive(double t, double attack, double decay, double length);
 
 // One-pole filters (6 dB/oct), cheap and click-free when the cutoff moves.
 class OnePoleLowPass {
-  public:
+public:
     void SetCutoff(double hz);
     float Process(float x);
 
-  private:
+private:
     float a_ = 1.0f;
     float z_ = 0.0f;
 };
 
 class OnePoleHighPass {
-  public:
+public:
     void SetCutoff(double hz);
     float Process(float x);
 
-  private:
+private:
     OnePoleLowPass lp_;
 };
 
@@ -95,14 +95,14 @@ class OnePoleHighPass {
 // low-, band- and high-pass outputs; q around 0.7 is flat, larger values ring. The band-pass
 // is normalised to unity gain at the centre frequency.
 class Svf {
-  public:
+public:
     struct Out {
         float low, band, high;
     };
     void Set(double cutoffHz, double q);
     Out Process(float x);
 
-  private:
+private:
     float a1_ = 0, a2_ = 0, a3_ = 0, k_ = 1.4f;
     float ic1_ = 0, ic2_ = 0;
 };
