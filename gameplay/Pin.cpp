@@ -1,0 +1,146 @@
+#include "gameplay/Pin.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "core/SoundManager.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "gameplay/Character.h"
+
+namespace {
+
+// Authored speeds at or below zero would make a pull last forever; such a pin pulls at this one.
+constexpr float kFallbackSpeed = 2;
+
+float DistanceXY(eng::Vec3 a, eng::Vec3 b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+}  // namespace
+
+void Pin::Reflect(eng::FieldVisitor& v) {
+    // "type" names the component in content, so the label is authored as "pinType".
+    v("pinType", type);
+    v("state", state);
+    v("speed", speed);
+    v("pinLength", pinLength);
+    v("startPosition", startPosition);
+    v("endPosition", endPosition);
+    v("isKeyPin", isKeyPin);
+    v("forceStopMovingCharacter", forceStopMovingCharacter);
+    v("forceMovingDirection", forceMovingDirection);
+    v("pinBody", pinBody);
+    v("pinTail", pinTail);
+    v("railway", railway);
+}
+
+void Pin::OnCreate() {
+    ReDrawPin();
+}
+
+void Pin::ReDrawPin() {
+    if (pinBody) {
+        eng::Transform& body = pinBody->transform();
+        eng::Vec3 scale = body.localScale();
+        scale.y = pinLength * kBodyScalePerLength;
+        body.SetLocalScale(scale);
+        eng::Vec3 pos = body.localPosition();
+        pos.x = pinLength;
+        body.SetLocalPosition(pos);
+    }
+    if (pinTail) pinTail->transform().SetLocalPosition({pinLength * 2 + 0.05f, 0, -0.011f});
+    if (railway) LayOutRailway();
+}
+
+void Pin::LayOutRailway() {
+    if (!startPosition || !endPosition) {
+        eng::Log::Error("Pin " + name() + ": the rail needs both markers; it is left as authored");
+        return;
+    }
+    const eng::Vec3 start = startPosition->transform().position();
+    const eng::Vec3 end = endPosition->transform().position();
+    eng::GameObject* holder = railway->gameObject()->parent();
+    if (holder && DistanceXY(start, end) > 0) holder->transform().SetUp(end - start);
+    railway->railwayLength = DistanceXY(start, end);
+    railway->transform().SetPosition((start + end) * 0.5f);
+    if (railway->railwayHead2) railway->railwayHead2->transform().SetPosition(end);
+    if (railway->railwayHead1) railway->railwayHead1->transform().SetPosition(start);
+    if (eng::GameObject* body = railway->railwayBody.get()) {
+        eng::Vec3 scale = body->transform().localScale();
+        scale.z = railway->railwayLength * kRailScalePerLength;
+        body->transform().SetLocalScale(scale);
+        if (eng::GameObject* bodyParent = body->parent()) {
+            // Euler angles come back in [0, 360); a rail pointing straight down reads as 180
+            // up to rounding, so the comparison allows for that.
+            const float holderZ = holder ? holder->transform().localEulerAngles().z : 0.0f;
+            const bool upsideDown = std::fabs(holderZ - 180.0f) < 1e-3f;
+            bodyParent->transform().SetLocalEulerAngles(upsideDown ? eng::Vec3{0, 0, 0}
+                                                                   : eng::Vec3{0, 180, 0});
+        }
+    }
+}
+
+void Pin::OnStart() {
+    _collider2D = GetComponent<eng::Collider2D>();
+    if (!_collider2D) eng::Log::Error("Pin " + name() + " has no 2D collider and cannot be touched");
+    const eng::Vec3 here = transform().position();
+    if (!startPosition || !endPosition)
+        eng::Log::Error("Pin " + name() + " is missing its " + (startPosition ? "end" : "start") +
+                        " marker; that end stays at the pin's position");
+    _startWorldPosition = startPosition ? startPosition->transform().position() : here;
+    _endWorldPosition = endPosition ? endPosition->transform().position() : here;
+    if (railway) railway->gameObject()->SetParent(gameObject()->parent(), true);
+    transform().SetPosition(_startWorldPosition);
+    gameObject()->SetTag("Ground");
+}
+
+void Pin::OnPointerPress() {
+    KeyPinStep();
+}
+
+bool Pin::IsPlaying() {
+    return GameManager::Instance && GameManager::Instance->currentGameState == GameState::PLAYING;
+}
+
+bool Pin::PullAllowed() {
+    return GameManager::Instance && GameManager::Instance->allowMovingPin;
+}
+
+void Pin::SetPullAllowed(bool allowed) {
+    if (GameManager::Instance) GameManager::Instance->allowMovingPin = allowed;
+}
+
+void Pin::ReArmAfterPress() {
+    if (eng::Input::GetMouseButton(0)) SetPullAllowed(true);
+}
+
+void Pin::PlaySound(SoundType sound) {
+    if (SoundManager::Instance) SoundManager::Instance->PlayFxSound(sound);
+}
+
+void Pin::KeyPinStep() {
+    if (!IsPlaying() || !isKeyPin) return;
+    isKeyPin = false;
+    Level* level = LevelManager::Instance ? LevelManager::Instance->currentLevel.get() : nullptr;
+    Character* main = level ? level->mainCharacter.get() : nullptr;
+    if (!main) {
+        eng::Log::Error("Pin " + name() + ": key pin pulled but the level has no main character to start");
+        return;
+    }
+    main->OnChangeMovingDirection(main->currentMovingDirection, true);
+}
+
+float Pin::PullDuration(float pullSpeed) const {
+    if (!(pullSpeed > 0)) {
+        eng::Log::Error("Pin " + name() + ": speed " + std::to_string(pullSpeed) +
+                        " is not above 0; pulling at " + std::to_string(kFallbackSpeed));
+        pullSpeed = kFallbackSpeed;
+    }
+    const eng::Vec3 start = startPosition ? startPosition->transform().position() : _startWorldPosition;
+    const eng::Vec3 end = endPosition ? endPosition->transform().position() : _endWorldPosition;
+    return DistanceXY(start, end) * 0.5f / pullSpeed;
+}
