@@ -239,7 +239,8 @@ TEST_F(GameFlowTest, PlayEndOnceAndForcedEnd) {
     gm().EndGame(EndGameType::WIN, false, WinType::Car);
     EXPECT_EQ(gm().currentGameState, GameState::STOP);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
-    EXPECT_EQ(CountLines("Character MainCharacter_1(Clone) celebrates"), 1);
+    EXPECT_TRUE(*hero->endgameThread);  // the survivor celebrates
+    EXPECT_FALSE(hero->allowMoving);
     gm().EndGame(EndGameType::LOSE, false, WinType::Car);  // a late death changes nothing
     TickSeconds(1.9f);
     EXPECT_EQ(UiManager::Instance->shownPopup(), "popupInGame");
@@ -252,7 +253,7 @@ TEST_F(GameFlowTest, PlayEndOnceAndForcedEnd) {
     // A forced end runs every step again, and the end popup follows 2 s later.
     gm().EndGame(EndGameType::WIN, true, WinType::Girl);
     EXPECT_EQ(CountLines("Analytics: level_completed"), 2);
-    EXPECT_EQ(CountLines("Character MainCharacter_1(Clone) celebrates"), 2);
+    EXPECT_EQ(hero->Anim()->CurrentClipName(), "Victory");  // celebrating since the first end
     TickSeconds(2.1f);
     EXPECT_EQ(CountLines("UiManager: show popupEndGameWIN winType Girl"), 1);
     EXPECT_EQ(GameBase::CurrentLevel(), 1);  // the end popup advances it, not EndGame

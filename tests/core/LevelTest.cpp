@@ -186,17 +186,18 @@ TEST_F(LevelTest, PoliceDeathLosesANonCombatLevelWithNobodyLeft) {
 }
 
 TEST_F(LevelTest, WinMakesRescuedSurvivorsCelebrateAndPoliceStop) {
-    AddCharacter("Hero", true, true);
-    AddCharacter("Tied", false);
+    Character* hero = AddCharacter("Hero", true, true);
+    Character* tied = AddCharacter("Tied", false);
     Character* dead = AddCharacter("Dead", true);
     dead->state = LivingObjectState::DEATH;
     AddPolice("Officer");
     level_->OnEndGame(EndGameType::LOSE);
-    EXPECT_EQ(CountLines("celebrates"), 0);
+    EXPECT_FALSE(*hero->endgameThread);
     EXPECT_EQ(CountLines("stops"), 0);
     level_->OnEndGame(EndGameType::WIN);
-    EXPECT_EQ(CountLines("Character Hero celebrates"), 1);
-    EXPECT_EQ(CountLines("celebrates"), 1);
+    EXPECT_TRUE(*hero->endgameThread);  // the celebration has begun
+    EXPECT_FALSE(*tied->endgameThread);
+    EXPECT_FALSE(*dead->endgameThread);
     EXPECT_EQ(CountLines("Police Officer stops"), 1);
 }
 
