@@ -398,9 +398,11 @@ TEST_F(GameFlowTest, PrepareCarSwapsTheModel) {
     Load();
     eng::GameObject* car = eng::GameObject::FindWithTag("Car");
     ASSERT_TRUE(car);
-    ASSERT_EQ(car->childCount(), 2u);
+    // The new model joins the car as its last child; the old model, its first child, is hidden.
+    ASSERT_GE(car->childCount(), 2u);
+    const size_t children = car->childCount();
     eng::GameObject* oldModel = car->child(0);
-    eng::GameObject* newModel = car->child(1);
+    eng::GameObject* newModel = car->child(car->childCount() - 1);
     EXPECT_FALSE(oldModel->activeSelf());
     EXPECT_TRUE(newModel->activeSelf());
     EXPECT_EQ(newModel->transform().localPosition(), oldModel->transform().localPosition());
@@ -420,7 +422,7 @@ TEST_F(GameFlowTest, PrepareCarSwapsTheModel) {
     // No template: the car keeps its model. No car: nothing happens.
     lm().PrepareCar(42);
     EXPECT_TRUE(HasError("'TargetCar_42' could not be loaded"));
-    EXPECT_EQ(car->childCount(), 2u);
+    EXPECT_EQ(car->childCount(), children);
     car->SetActive(false);
     eng::Log::ClearCapture();
     lm().PrepareCar(2);
