@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/gameplay/PlayingLevelTest.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +25,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 // A job object that counts how often the level declared the job done.
 class CountingJob : public eng::Component, public ITargetPower {
     ENG_COMPONENT(CountingJob)
@@ -40,32 +40,8 @@ int CountLines(const std::string& needle) {
 }
 
 // The gameplay scene in play, with an empty test level of our own as the current level.
-class LevelTest : public ::testing::Test {
+class LevelTest : public PlayingLevelTest {
 protected:
-    void SetUp() override {
-        Reset();
-        world_ = std::make_unique<eng::World>();
-        ASSERT_TRUE(eng::SceneManager::LoadNow("GamePlay", eng::LoadSceneMode::Single));
-        world_->Tick(kFrame);
-        // The prepared level leaves the stage to the test's own.
-        LevelManager::Instance->currentLevel->gameObject()->SetActive(false);
-        root_ = eng::GameObject::Create("TestLevel");
-        level_ = root_->AddComponent<Level>();
-        LevelManager::Instance->currentLevel = level_;
-        GameManager::Instance->StartGame();
-        eng::Log::ClearCapture();
-    }
-    void TearDown() override {
-        world_.reset();
-        Reset();
-    }
-    static void Reset() {
-        eng::Prefs::Close();
-        eng::Prefs::DeleteAll();
-        eng::Assets::ClearCache();
-        eng::Log::ClearCapture();
-    }
-
     Character* AddCharacter(const std::string& name, bool rescued, bool main = false) {
         eng::GameObject* obj = eng::GameObject::Create(name, root_);
         auto* c = obj->AddComponent<Character>();
@@ -88,10 +64,6 @@ protected:
     GameState State() const { return GameManager::Instance->currentGameState; }
     bool Lost() const { return State() == GameState::STOP && CountLines("EndGame LOSE") == 1; }
     bool Won() const { return State() == GameState::STOP && CountLines("EndGame WIN") == 1; }
-
-    std::unique_ptr<eng::World> world_;
-    eng::GameObject* root_ = nullptr;
-    Level* level_ = nullptr;
 };
 
 TEST_F(LevelTest, EscapeLevelIsLostWhenNoRescuedCharacterIsLeft) {

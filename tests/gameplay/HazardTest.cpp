@@ -1,6 +1,8 @@
 // Bombs, thorn and bear traps, the breakable brick and the baseball bat pickup.
 #include <gtest/gtest.h>
 
+#include "tests/gameplay/PlayingLevelTest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -31,39 +33,19 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 int Count(const std::vector<std::string>& played, const std::string& clip) {
     return static_cast<int>(std::count(played.begin(), played.end(), clip));
 }
 
 // The gameplay scene in play, with an empty level of the test's own as the current level.
-class HazardTest : public ::testing::Test {
+class HazardTest : public PlayingLevelTest {
 protected:
     void SetUp() override {
-        Reset();
-        world_ = std::make_unique<eng::World>();
-        ASSERT_TRUE(eng::SceneManager::LoadNow("GamePlay", eng::LoadSceneMode::Single));
-        world_->Tick(kFrame);
-        LevelManager::Instance->currentLevel->gameObject()->SetActive(false);
-        root_ = eng::GameObject::Create("TestLevel");
-        level_ = root_->AddComponent<Level>();
-        LevelManager::Instance->currentLevel = level_;
-        GameManager::Instance->StartGame();
+        PlayingLevelTest::SetUp();
+        if (HasFatalFailure()) return;
         Step(1);
         eng::Audio::DrainPlayed();
         eng::Log::ClearCapture();
-    }
-    void TearDown() override {
-        world_.reset();
-        Reset();
-    }
-    static void Reset() {
-        eng::Prefs::Close();
-        eng::Prefs::DeleteAll();
-        eng::Assets::ClearCache();
-        eng::Log::ClearCapture();
-        eng::Audio::DrainPlayed();
     }
 
     void Step(int frames) {
@@ -113,10 +95,6 @@ protected:
             if (c->name().rfind(prefix, 0) == 0) return c.get();
         return nullptr;
     }
-
-    std::unique_ptr<eng::World> world_;
-    eng::GameObject* root_ = nullptr;
-    Level* level_ = nullptr;
 };
 
 // ---- bomb ----

@@ -1,6 +1,8 @@
 // Money bundles and keys lying in a level, taken by characters running into them.
 #include <gtest/gtest.h>
 
+#include "tests/gameplay/PlayingLevelTest.h"
+
 #include <memory>
 #include <string>
 
@@ -22,34 +24,9 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 // The gameplay scene in play, with an empty level of the test's own as the current level.
-class PickupTest : public ::testing::Test {
+class PickupTest : public PlayingLevelTest {
 protected:
-    void SetUp() override {
-        Reset();
-        world_ = std::make_unique<eng::World>();
-        ASSERT_TRUE(eng::SceneManager::LoadNow("GamePlay", eng::LoadSceneMode::Single));
-        world_->Tick(kFrame);
-        LevelManager::Instance->currentLevel->gameObject()->SetActive(false);
-        root_ = eng::GameObject::Create("TestLevel");
-        level_ = root_->AddComponent<Level>();
-        LevelManager::Instance->currentLevel = level_;
-        GameManager::Instance->StartGame();
-        eng::Log::ClearCapture();
-    }
-    void TearDown() override {
-        world_.reset();
-        Reset();
-    }
-    static void Reset() {
-        eng::Prefs::Close();
-        eng::Prefs::DeleteAll();
-        eng::Assets::ClearCache();
-        eng::Log::ClearCapture();
-    }
-
     void Step(int frames) {
         for (int i = 0; i < frames; ++i)
             world_->Tick(kFrame);
@@ -77,10 +54,6 @@ protected:
         bat->SetActive(withBat);
         return obj;
     }
-
-    std::unique_ptr<eng::World> world_;
-    eng::GameObject* root_ = nullptr;
-    Level* level_ = nullptr;
 };
 
 TEST_F(PickupTest, MoneyShowsItsAmountAddsItOnceAndItsLabelFloatsAwayAfterOneAndAHalfSeconds) {

@@ -2,6 +2,8 @@
 // combat area, played in the gameplay scene with characters of the test's own.
 #include <gtest/gtest.h>
 
+#include "tests/gameplay/PlayingLevelTest.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -35,37 +37,18 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 bool Played(const std::vector<std::string>& played, const std::string& clip) {
     return std::find(played.begin(), played.end(), clip) != played.end();
 }
 
 // The gameplay scene in play, with an empty level of the test's own as the current level.
-class TargetTest : public ::testing::Test {
+class TargetTest : public PlayingLevelTest {
 protected:
     void SetUp() override {
-        Reset();
-        world_ = std::make_unique<eng::World>();
-        ASSERT_TRUE(eng::SceneManager::LoadNow("GamePlay", eng::LoadSceneMode::Single));
+        PlayingLevelTest::SetUp();
+        if (HasFatalFailure()) return;
         world_->Tick(kFrame);
-        LevelManager::Instance->currentLevel->gameObject()->SetActive(false);
-        root_ = eng::GameObject::Create("TestLevel");
-        level_ = root_->AddComponent<Level>();
-        LevelManager::Instance->currentLevel = level_;
-        GameManager::Instance->StartGame();
-        world_->Tick(kFrame);
-        eng::Log::ClearCapture();
         eng::Audio::DrainPlayed();
-    }
-    void TearDown() override {
-        world_.reset();
-        Reset();
-    }
-    static void Reset() {
-        eng::Prefs::Close();
-        eng::Prefs::DeleteAll();
-        eng::Assets::ClearCache();
         eng::Log::ClearCapture();
     }
 
@@ -127,9 +110,6 @@ protected:
         c->allowMoving = walking;
     }
 
-    std::unique_ptr<eng::World> world_;
-    eng::GameObject* root_ = nullptr;
-    Level* level_ = nullptr;
     std::vector<std::string> played_;
 };
 
