@@ -173,6 +173,27 @@ TEST_F(RunnerTest, GameGoesFromSplashThroughOneLevel) {
             EXPECT_NE(l["level"], "error") << l["text"];
 }
 
+TEST_F(RunnerTest, PullingThePinLetsTheCrewReachTheCar) {
+    RunResult r = Run(
+        "wait 3.5\n"
+        "click Canvas/PopupHome/BtnPlay\n"
+        "wait 1.5\n"
+        "dump\n"
+        "tap-object Pin (1)\n"
+        "wait 5\n"
+        "dump\n",
+        "");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.dumps[0]["state"], "PLAYING");  // the pin holds the crew back
+    EXPECT_EQ(r.dumps[1]["state"], "STOP");
+    auto log = LogTexts(r.dumps[1]);
+    EXPECT_NE(std::find(log.begin(), log.end(), "EndGame WIN Car (forced)"), log.end());
+    const auto& sounds = r.dumps[1]["sounds"];
+    for (const char* clip : {"pin_normal", "jumping_into_car", "car_horn", "level_completed"})
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), clip), sounds.end()) << clip;
+}
+
 TEST_F(RunnerTest, StartUpFailuresAreReported) {
     RunResult noScene = Run("dump\n", "--scene NoSuchScene");
     EXPECT_EQ(noScene.exitCode, 1);
