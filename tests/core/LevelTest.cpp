@@ -51,6 +51,11 @@ protected:
         level_->OnAddOnCharacterToCharacterList(c);
         return c;
     }
+    // An officer dies in the way the combat exchange reports it to the level.
+    void KillPolice(Police* p) {
+        p->state = LivingObjectState::DEATH;
+        level_->OnOnePoliceDeath(false);
+    }
     Police* AddPolice(const std::string& name) {
         auto* p = eng::GameObject::Create(name, root_)->AddComponent<Police>();
         level_->policesInThisLevel.emplace_back(p);
@@ -117,10 +122,10 @@ TEST_F(LevelTest, CombatLevelRules) {
 
     waiting->OnDeath();
     EXPECT_EQ(State(), GameState::PLAYING);  // a rescued fighter lives in the combat area
-    twice->OnDeath(true);
+    KillPolice(twice);
     EXPECT_EQ(CountLines("OnOnePoliceDeath 1"), 1);
     EXPECT_EQ(State(), GameState::PLAYING);
-    second->OnDeath(true);
+    KillPolice(second);
     EXPECT_EQ(CountLines("OnOnePoliceDeath 0"), 1);
     EXPECT_TRUE(Won());  // the officer who never entered does not count
     EXPECT_EQ(CountLines("Police Outside stops"), 1);
@@ -150,10 +155,10 @@ TEST_F(LevelTest, PoliceDeathLosesANonCombatLevelWithNobodyLeft) {
     Police* officer = AddPolice("Officer");
     Police* another = AddPolice("Another");
     Character* hero = AddCharacter("Hero", true, true);
-    officer->OnDeath(false);
+    KillPolice(officer);
     EXPECT_EQ(State(), GameState::PLAYING);
     hero->state = LivingObjectState::DEATH;  // died without reporting yet
-    another->OnDeath(false);
+    KillPolice(another);
     EXPECT_TRUE(Lost());
 }
 

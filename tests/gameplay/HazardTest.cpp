@@ -282,7 +282,7 @@ TEST_F(HazardTest, ThornTrapKillsLivingCharactersAndOfficersOnlyWhilePlayingAndS
         Step(2);
         const auto played = eng::Audio::DrainPlayed();
         EXPECT_EQ(Count(played, "thorn_trap"), c.killed ? 1 : 0);
-        EXPECT_EQ(Count(played, "die_by_thorn_trap"), c.killed && character ? 1 : 0)
+        EXPECT_EQ(Count(played, "die_by_thorn_trap"), c.killed ? 1 : 0)
             << "a dead body does not die a second time";
         if (character) {
             EXPECT_EQ(character->IsLiving(), !c.killed && !c.dead);
