@@ -48,10 +48,6 @@ protected:
         eng::Log::ClearCapture();
     }
 
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i)
-            world_->Tick(kFrame);
-    }
     // Game seconds at the time scale of the moment (1.15 while playing, 1 once the level ended).
     void GameSeconds(float s) {
         const float scale = GameManager::Instance->currentGameState == GameState::PLAYING

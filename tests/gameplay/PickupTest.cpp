@@ -27,10 +27,6 @@ namespace {
 // The gameplay scene in play, with an empty level of the test's own as the current level.
 class PickupTest : public PlayingLevelTest {
 protected:
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i)
-            world_->Tick(kFrame);
-    }
     // Game seconds while playing (time scale 1.15).
     void GameSeconds(float s) {
         Step(static_cast<int>(s / (kFrame * GameManager::kPlayingTimeScale) + 0.5f));

@@ -47,6 +47,12 @@ protected:
         eng::Audio::DrainPlayed();
     }
 
+    // Frames of 1/60 s.
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i)
+            world_->Tick(kFrame);
+    }
+
     std::unique_ptr<eng::World> world_;
     eng::GameObject* root_ = nullptr;
     Level* level_ = nullptr;

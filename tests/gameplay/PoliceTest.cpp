@@ -45,10 +45,6 @@ protected:
         eng::Log::ClearCapture();
     }
 
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i)
-            world_->Tick(kFrame);
-    }
     // Game seconds while playing (time scale 1.15).
     void GameSeconds(float s) {
         Step(static_cast<int>(s / (kFrame * GameManager::kPlayingTimeScale) + 0.5f));
