@@ -11,8 +11,23 @@
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "gameplay/BaseballBat.h"
+#include "gameplay/BearTrap.h"
+#include "gameplay/Bomb.h"
+#include "gameplay/BreakbleBrick.h"
 #include "gameplay/Character.h"
+#include "gameplay/DeathZone.h"
+#include "gameplay/Key.h"
+#include "gameplay/Money.h"
+#include "gameplay/Pin.h"
+#include "gameplay/PinDynamic.h"
 #include "gameplay/Police.h"
+#include "gameplay/TargetCar.h"
+#include "gameplay/TargetChest.h"
+#include "gameplay/TargetCombat.h"
+#include "gameplay/TargetGirl.h"
+#include "gameplay/TargetPower.h"
+#include "gameplay/ThornTrap.h"
 #include "services/AnalyticsManager.h"
 #include "ui/UiManager.h"
 
@@ -39,12 +54,85 @@ Level* CurrentLevel() {
 }
 
 // The sections this class adds to the runner's state dumps.
-const char* const kDumpSections[] = {"state", "level", "coins", "characters", "police"};
+const char* const kDumpSections[] = {"state",  "endGame", "level",   "coins",  "characters",
+                                     "police", "pins",    "targets", "hazards"};
+
+// The end of the level being played: none until EndGame acts, cleared when a level is prepared.
+struct LastEnd {
+    bool ended = false;
+    EndGameType type = EndGameType::WIN;
+    WinType winType = WinType::Car;
+};
+LastEnd gLastEnd;
+
+// Appends {kind, name, position} for every component T of the level, plus `extra` fields.
+template <class T, class Extra>
+void DumpParts(nlohmann::json& out, Level* level, const char* kind, Extra extra) {
+    for (T* t : level->gameObject()->GetComponentsInChildren<T>()) {
+        nlohmann::json entry{
+            {"kind", kind}, {"name", t->gameObject()->name()}, {"position", Position(t->gameObject())}};
+        extra(*t, entry);
+        out.push_back(std::move(entry));
+    }
+}
+template <class T>
+void DumpParts(nlohmann::json& out, Level* level, const char* kind) {
+    DumpParts<T>(out, level, kind, [](T&, nlohmann::json&) {});
+}
 
 void AddDumpSections() {
     eng::StateDump::AddSection("state", [] {
         GameManager* gm = GameManager::Instance.get();
         return gm ? nlohmann::json(ToString(gm->currentGameState)) : nlohmann::json(nullptr);
+    });
+    eng::StateDump::AddSection("endGame", [] {
+        if (!gLastEnd.ended) return nlohmann::json(nullptr);
+        nlohmann::json out{{"type", ToString(gLastEnd.type)}};
+        out["winType"] = gLastEnd.type == EndGameType::WIN ? nlohmann::json(ToString(gLastEnd.winType))
+                                                           : nlohmann::json(nullptr);
+        return out;
+    });
+    eng::StateDump::AddSection("pins", [] {
+        nlohmann::json out = nlohmann::json::array();
+        if (Level* level = CurrentLevel())
+            for (Pin* p : level->gameObject()->GetComponentsInChildren<Pin>()) {
+                nlohmann::json entry{{"name", p->gameObject()->name()},
+                                     {"kind", ToString(p->type)},
+                                     {"state", ToString(p->state)},
+                                     {"position", Position(p->gameObject())}};
+                if (auto* dynamic = dynamic_cast<PinDynamic*>(p))
+                    entry["axis"] = ToString(dynamic->pinDynamicType);
+                out.push_back(std::move(entry));
+            }
+        return out;
+    });
+    eng::StateDump::AddSection("targets", [] {
+        nlohmann::json out = nlohmann::json::array();
+        if (Level* level = CurrentLevel()) {
+            DumpParts<TargetCar>(out, level, "Car");
+            DumpParts<TargetGirl>(out, level, "Girl",
+                                  [](TargetGirl& g, nlohmann::json& e) { e["state"] = ToString(g.state); });
+            DumpParts<TargetPower>(out, level, "Door",
+                                   [](TargetPower& d, nlohmann::json& e) { e["opened"] = d.isOpened(); });
+            DumpParts<TargetChest>(out, level, "Chest",
+                                   [](TargetChest& c, nlohmann::json& e) { e["opened"] = c.isOpened(); });
+            DumpParts<TargetCombat>(out, level, "Combat");
+        }
+        return out;
+    });
+    eng::StateDump::AddSection("hazards", [] {
+        nlohmann::json out = nlohmann::json::array();
+        if (Level* level = CurrentLevel()) {
+            DumpParts<Bomb>(out, level, "Bomb");
+            DumpParts<ThornTrap>(out, level, "ThornTrap");
+            DumpParts<BearTrap>(out, level, "BearTrap");
+            DumpParts<BreakbleBrick>(out, level, "BreakableBrick");
+            DumpParts<DeathZone>(out, level, "KillZone");
+            DumpParts<BaseballBat>(out, level, "BaseballBat");
+            DumpParts<Money>(out, level, "Money");
+            DumpParts<Key>(out, level, "Key");
+        }
+        return out;
     });
     eng::StateDump::AddSection("level", [] {
         nlohmann::json out;
@@ -157,6 +245,7 @@ void GameManager::PlayMusic(SoundType soundType) {
 
 void GameManager::PrepareGame() {
     currentGameState = GameState::PREPARE;
+    gLastEnd = {};
     eng::Log::Info("PrepareGame level " + std::to_string(GameBase::CurrentLevel()));
     if (LevelManager::Instance)
         LevelManager::Instance->OnPrepareGame();
@@ -194,6 +283,7 @@ void GameManager::StartGame() {
 void GameManager::EndGame(EndGameType type, bool forceEndGame, WinType winType) {
     if (currentGameState == GameState::STOP && !forceEndGame) return;
     currentGameState = GameState::STOP;
+    gLastEnd = {true, type, winType};
     eng::Log::Info(std::string("EndGame ") + ToString(type) +
                    (type == EndGameType::WIN ? std::string(" ") + ToString(winType) : std::string()) +
                    (forceEndGame ? " (forced)" : ""));

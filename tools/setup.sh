@@ -9,7 +9,7 @@ PACKAGES=(
   libbox2d-dev libbullet-dev libsqlite3-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-lato
 )
 
 missing=()

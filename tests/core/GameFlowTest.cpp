@@ -155,7 +155,7 @@ TEST_F(GameFlowTest, ArtSetFlagsChooseTheTemplateFamily) {
     const std::vector<Case> cases = {
         {-1, false, 1, "Level_OP2_1(Clone)"}, {0, false, 2, "Level_2(Clone)"},
         {1, true, 3, "Level_OP3_3(Clone)"},   {0, true, 1, "Level_OP3_1(Clone)"},
-        {-1, false, 5, "Level_OP2_2(Clone)"},  // 5 mod 2 entries of [3, 2] picks 2
+        {-1, false, 31, "Level_OP2_11(Clone)"},  // past level 30: 31 mod 27 entries picks index 4, level 11
     };
     for (const Case& c : cases) {
         ResetProgress();
