@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Layers.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 
@@ -33,8 +34,16 @@ GameObject* InputModule::ColliderObjectAt(Vec2 screen) {
     Camera* cam = Camera::main();
     if (!cam) return nullptr;
     Vec3 w = cam->ScreenToWorld(screen, 0);
-    Collider2D* c = Physics2D::OverlapPoint({w.x, w.y});
-    return c ? c->gameObject() : nullptr;
+    // A touch goes to a solid collider under the finger before any trigger (sensing zones overlap
+    // the things a player taps); objects on the "Ignore Raycast" layer never take touches.
+    const int ignored = Layers::NameToLayer("Ignore Raycast");
+    Collider2D* trigger = nullptr;
+    for (Collider2D* c : Physics2D::OverlapPointAll({w.x, w.y})) {
+        if (ignored >= 0 && c->gameObject()->layer() == ignored) continue;
+        if (!c->isTrigger) return c->gameObject();
+        if (!trigger) trigger = c;
+    }
+    return trigger ? trigger->gameObject() : nullptr;
 }
 
 void InputModule::InputPhase() {

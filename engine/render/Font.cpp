@@ -16,7 +16,10 @@
 namespace eng {
 namespace {
 
-constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
+// System font folders searched for a font name that no content folder has (the project's setup
+// script installs the DejaVu and Lato families).
+constexpr const char* kSystemFontDirs[] = {"/usr/share/fonts/truetype/dejavu/",
+                                           "/usr/share/fonts/truetype/lato/"};
 constexpr size_t kMaxRuns = 2048;
 
 bool EnsureTtf(std::string* error) {
@@ -63,10 +66,14 @@ std::shared_ptr<Font> Font::Load(const std::string& name, std::string* error) {
     std::string path = name.empty() ? std::string() : ContentPaths::Find("fonts/" + name + ".ttf");
     if (path.empty() && !name.empty() && name.find('/') == std::string::npos &&
         name.find('\\') == std::string::npos) {
-        std::string file =
-            std::string(kSystemFontDir) + (name == "default" ? "DejaVuSans-Bold" : name) + ".ttf";
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) path = file;
+        const std::string fileName = (name == "default" ? "DejaVuSans-Bold" : name) + ".ttf";
+        for (const char* dir : kSystemFontDirs) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(std::string(dir) + fileName, ec)) {
+                path = std::string(dir) + fileName;
+                break;
+            }
+        }
     }
     if (path.empty()) {
         if (error)

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -231,6 +232,27 @@ TEST_F(InputColliderTest, UiOverTheColliderTakesThePressAndHidesTheHover) {
     Input::InjectPointerDown(besideBadge);
     EXPECT_EQ(Step(), (Hooks{"press", "hover", "update"}));
     EXPECT_EQ(world->GetModule<InputModule>()->pressedObject(), target);
+}
+
+TEST_F(InputColliderTest, SolidCollidersTakeTouchesBeforeSensingZones) {
+    // Zones added after the target come first in the physics query.
+    for (int i = 0; i < 2; ++i) {
+        GameObject* zone = GameObject::Create("SightZone");
+        auto* box = zone->AddComponent<BoxCollider2D>();
+        box->SetSize({6, 6});
+        box->isTrigger = true;
+    }
+    Frame();
+    EXPECT_EQ(InputModule::ColliderObjectAt(center), target);
+    const Vec2 zoneOnly{540 + 2 * 192, 960};
+    ASSERT_NE(InputModule::ColliderObjectAt(zoneOnly), nullptr);  // a lone trigger still takes touches
+    EXPECT_EQ(InputModule::ColliderObjectAt(zoneOnly)->name(), "SightZone");
+
+    Layers::SetName(2, "Ignore Raycast");
+    target->SetLayer(2);
+    Frame();
+    EXPECT_EQ(InputModule::ColliderObjectAt(center)->name(), "SightZone");
+    Layers::SetName(2, "");
 }
 
 TEST_F(InputTest, NewWorldStartsWithNoInput) {

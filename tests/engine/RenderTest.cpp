@@ -432,6 +432,7 @@ TEST_F(RenderTest, SpriteAndFontAssetsLoadOrExplainWhyNot) {
     EXPECT_EQ(Assets::Get<Font>("RenderTestNoSuchFont", &err), nullptr);
     EXPECT_NE(err.find("RenderTestNoSuchFont"), std::string::npos) << err;
     EXPECT_NE(Assets::Get<Font>("DejaVuSans"), nullptr);
+    EXPECT_NE(Assets::Get<Font>("Lato-Black"), nullptr);  // the UI's font, from the second system folder
 
     ContentPaths::SetRoot(oldRoot);
     fs::remove_all(root);
