@@ -28,6 +28,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "services/AdSdk.h"
 
 namespace app {
 namespace {
@@ -276,6 +277,17 @@ std::string Runner::Execute(const ScriptCommand& c) {
         auto* r = world_->GetModule<eng::RenderModule>();
         std::string err;
         if (!r || !r->Screenshot(a[0], &err)) return "screenshot failed: " + err;
+    } else if (c.name == "ad") {
+        if (a[0] == "fill") {
+            AdSdk::SetFill(a[1] == "on");
+        } else {
+            const ShowingAd* showing = AdSdk::Showing();
+            if (!showing) return "ad " + a[0] + ": no ad is showing";
+            if (a[0] == "watch")
+                AdSdk::FinishShowing();
+            else
+                AdSdk::CloseShowing(true);
+        }
     } else if (c.name == "dump") {
         std::string line = Dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::fprintf(dumpOut_, "%s\n", line.c_str());

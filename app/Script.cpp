@@ -13,9 +13,22 @@ const std::map<std::string, int>& Arity() {
     static const std::map<std::string, int> a = {
         {"wait", 1}, {"frames", 1},      {"down", 2},        {"move", 2}, {"up", 0},
         {"tap", 2},  {"tap-object", -1}, {"click", -1},      {"key", 1},  {"type", -2},
-        {"pref", 2}, {"date", 1},        {"screenshot", -1}, {"dump", 0},
+        {"pref", 2}, {"date", 1},        {"screenshot", -1}, {"dump", 0}, {"ad", -1},
     };
     return a;
+}
+
+// The ad stand-in's commands: "ad fill on|off", "ad watch", "ad close". Splits the rest of the
+// line into its words; an empty `error` means the words form one of them.
+std::vector<std::string> AdArguments(const std::string& rest, std::string& error) {
+    std::vector<std::string> words;
+    std::istringstream in(rest);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    const bool ok = (words.size() == 1 && (words[0] == "watch" || words[0] == "close")) ||
+                    (words.size() == 2 && words[0] == "fill" && (words[1] == "on" || words[1] == "off"));
+    if (!ok) error = "'ad' needs 'fill on', 'fill off', 'watch' or 'close', not '" + rest + "'";
+    return words;
 }
 
 // Splits off one argument (quoted or bare) from `s` at `pos`.
@@ -99,6 +112,11 @@ bool ParseScript(const std::string& text, const std::string& fileName, Script& o
             if (rest.empty())
                 return fail("'" + cmd.name + "' needs " + std::to_string(plain + 1) + " argument(s)");
             cmd.args.push_back(rest);
+            if (cmd.name == "ad") {
+                std::string adError;
+                cmd.args = AdArguments(rest, adError);
+                if (!adError.empty()) return fail(adError);
+            }
         } else {
             std::string extra;
             if (NextToken(line, pos, extra, tokErr)) return fail("too many arguments for '" + cmd.name + "'");

@@ -1,7 +1,8 @@
 // The headless runner's script: one command per line, '#' starts a comment.
 // Arguments are separated by spaces; an argument with spaces can be written in double quotes
 // ("Pin (1)"), with \" and \\ inside. Commands whose last argument is a path or text take the
-// rest of the line, so `tap-object Level/Pins/Pin (1)` works without quotes.
+// rest of the line, so `tap-object Level/Pins/Pin (1)` works without quotes. `ad` takes its
+// words as separate arguments: `ad fill on`, `ad fill off`, `ad watch`, `ad close`.
 #pragma once
 
 #include <string>

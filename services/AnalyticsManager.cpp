@@ -16,10 +16,7 @@ bool AnalyticsManager::isMobile() {
 
 void AnalyticsManager::Send(const char* label, const std::string& eventName, const Parameters& parameters) {
     try {
-        std::string line = "Analytics: " + eventName;
-        for (const auto& [name, value] : parameters)
-            line += " " + name + "=" + value;
-        eng::Log::Info(line);
+        AnalyticsService::LogEvent(eventName, parameters);
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("ERROR while ") + label + ": " + e.what());
     } catch (...) {
@@ -29,11 +26,10 @@ void AnalyticsManager::Send(const char* label, const std::string& eventName, con
 
 void AnalyticsManager::LogLevelEvent(const std::string& eventName, int levelId, const std::string& mapName) {
     if (!isMobile()) return;
-    const std::string level = std::to_string(levelId);
     Send("LogEventLevel", eventName,
-         {{kParameterLevelName, level},
+         {{kParameterLevelName, levelId},
           {kParameterLevel, mapName},
-          {"level_by_index", "level-" + level + "_" + mapName}});
+          {"level_by_index", "level-" + std::to_string(levelId) + "_" + mapName}});
 }
 
 void AnalyticsManager::LogEventLevelStarted(int levelId, const std::string& mapName) {
@@ -46,6 +42,15 @@ void AnalyticsManager::LogEventLevelCompleted(int levelId, const std::string& ma
 
 void AnalyticsManager::LogEventLevelFailed(int levelId, const std::string& mapName) {
     LogLevelEvent("level_failed", levelId, mapName);
+}
+
+void AnalyticsManager::LogEventLevelSkipped(int levelId, const std::string& mapName) {
+    LogLevelEvent("level_skipped", levelId, mapName);
+}
+
+void AnalyticsManager::LogEventOnClickx5Reward() {
+    if (!isMobile()) return;
+    Send("LogEventOnClickx5Reward", "on_click_x5_reward", {});
 }
 
 void AnalyticsManager::LogEventOnFirstStartLevel1() {

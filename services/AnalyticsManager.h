@@ -2,17 +2,18 @@
 // the main thread, sends only on a phone (isMobile()) and never lets a failure escape: a failure
 // is logged as "ERROR while <label>: <reason>" and play goes on.
 //
-// First cut of this class: the events of the game flow (level started / completed / failed and
-// the one-time funnels of levels 1 and 5). The analytics service behind them is the log: a sent
-// event is the info line "Analytics: <event> <name>=<value> …". The component side (start-up,
-// login, remote configuration) is added on top.
+// First cut of this class: the events of the game flow (level started / skipped / completed /
+// failed, the one-time funnels of levels 1 and 5, the end-game bonus video). The analytics
+// service behind them is AnalyticsService, which records every event with typed parameters and
+// logs it as "Analytics: <event> <name>=<value> …". The component side (start-up, login, remote
+// configuration) is added on top.
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "services/AnalyticsService.h"
 
 class AnalyticsManager : public eng::Component {
     ENG_COMPONENT(AnalyticsManager)
@@ -25,11 +26,15 @@ class AnalyticsManager : public eng::Component {
     // True exactly when the game runs on an Android or iOS device.
     static bool isMobile();
 
-    // "level_started", "level_completed", "level_failed": level name = levelId, level = mapName,
+    // "level_started", "level_completed", "level_failed": level name = levelId (integer), level = mapName,
     // "level_by_index" = "level-<levelId>_<mapName>".
     static void LogEventLevelStarted(int levelId, const std::string& mapName);
     static void LogEventLevelCompleted(int levelId, const std::string& mapName);
     static void LogEventLevelFailed(int levelId, const std::string& mapName);
+    // "level_skipped", with the parameters of "level_started": a level skipped by video.
+    static void LogEventLevelSkipped(int levelId, const std::string& mapName);
+    // "on_click_x5_reward", no parameters: the end-game bonus video granted its reward.
+    static void LogEventOnClickx5Reward();
     // One-time funnels: sent at most once per device (the flag is set before sending).
     static void LogEventOnFirstStartLevel1();
     static void LogEventOnFirstStartLevel5();
@@ -39,7 +44,7 @@ class AnalyticsManager : public eng::Component {
     static constexpr const char* kParameterLevel = "level";
 
 private:
-    using Parameters = std::vector<std::pair<std::string, std::string>>;
+    using Parameters = std::vector<AnalyticsParameter>;
     static void Send(const char* label, const std::string& eventName, const Parameters& parameters);
     static void LogLevelEvent(const std::string& eventName, int levelId, const std::string& mapName);
 };

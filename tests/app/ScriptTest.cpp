@@ -40,6 +40,9 @@ TEST(ScriptTest, ErrorsNameTheLine) {
         {"dump now\n", "t.txt:1: too many arguments for 'dump'"},
         {"\n\nclick\n", "t.txt:3: 'click' needs 1 argument(s)"},
         {"type \"open\n", "t.txt:1: unterminated quote"},
+        {"ad\n", "t.txt:1: 'ad' needs 1 argument(s)"},
+        {"ad fill\n", "t.txt:1: 'ad' needs 'fill on', 'fill off', 'watch' or 'close', not 'fill'"},
+        {"ad watch now\n", "t.txt:1: 'ad' needs 'fill on', 'fill off', 'watch' or 'close', not 'watch now'"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -47,6 +50,17 @@ TEST(ScriptTest, ErrorsNameTheLine) {
         EXPECT_FALSE(app::ParseScript(c.text, "t.txt", s, err)) << c.text;
         EXPECT_EQ(err, c.expected);
     }
+}
+
+TEST(ScriptTest, AdCommandsTakeTheirWords) {
+    Script s;
+    std::string err;
+    ASSERT_TRUE(app::ParseScript("ad fill off\nad  fill on\nad watch\nad close\n", "t.txt", s, err)) << err;
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[0].args, (std::vector<std::string>{"fill", "off"}));
+    EXPECT_EQ(s.commands[1].args, (std::vector<std::string>{"fill", "on"}));
+    EXPECT_EQ(s.commands[2].args, std::vector<std::string>{"watch"});
+    EXPECT_EQ(s.commands[3].args, std::vector<std::string>{"close"});
 }
 
 TEST(OptionsTest, ParsesEveryOptionAndRejectsBadValues) {
