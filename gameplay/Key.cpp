@@ -39,7 +39,7 @@ void Key::Collect() {
     GameBase::SetCollectedKey(GameBase::CollectedKey() + 1);
     // The HUD refreshes its key count through its "UpdateKeyPanel" message.
     if (UiManager::Instance && UiManager::Instance->popupInGame)
-        eng::Messages::Send(UiManager::Instance->popupInGame.get(), "UpdateKeyPanel");
+        eng::Messages::Send(UiManager::Instance->popupInGame->gameObject(), "UpdateKeyPanel");
     GameBase::CollectedTheKeyInThisLevel(level);
     if (VibrationManager::Instance) VibrationManager::Instance->DoVibrating(VibrationType::LIGHT, 0.05f);
     eng::GameObject* parent = gameObject()->parent();

@@ -1,50 +1,157 @@
 #include "ui/UiManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameBase.h"
-#include "core/GameManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateDump.h"
 #include "engine/tween/Sequence.h"
+
+namespace {
+
+constexpr const char* kDumpSection = "popups";
+
+void HidePopup(PopupBase* popup) {
+    if (popup) popup->Hide();
+}
+void ShowPopup(PopupBase* popup, const char* field) {
+    if (popup)
+        popup->Show();
+    else
+        eng::Log::Error(std::string("UiManager: no ") + field + " in the scene");
+}
+
+}  // namespace
+
+void UiManager::Reflect(eng::FieldVisitor& v) {
+    v("popupTargetPosition", popupTargetPosition);
+    v("popupDebug", popupDebug);
+    v("popupHome", popupHome);
+    v("popupEndGameWIN", popupEndGameWIN);
+    v("popupEndGameLOSE", popupEndGameLOSE);
+    v("popupInGame", popupInGame);
+    v("popupSetting", popupSetting);
+    v("popupLuckySpin", popupLuckySpin);
+    v("popupDailyReward", popupDailyReward);
+    v("popupCashShop", popupCashShop);
+    v("popupSkinShop", popupSkinShop);
+    v("popupGetFreeSkin", popupGetFreeSkin);
+    v("popupRate", popupRate);
+    v("popupFacebook", popupFacebook);
+    v("popupGiftCode", popupGiftCode);
+    v("popupChestRoom", popupChestRoom);
+    v("totalMoneyText", totalMoneyText);
+    v("totalMoneyTextInGamePosition", totalMoneyTextInGamePosition);
+    v("totalMoneyTextDefaultPosition", totalMoneyTextDefaultPosition);
+}
 
 void UiManager::OnCreate() {
     Instance = this;
-    if (eng::Button* b = btnPlay.get())
-        b->onClick.AddListener([] {
-            if (GameManager::Instance) GameManager::Instance->StartGame();
-        });
-    if (eng::Button* b = btnEndGame.get())
-        b->onClick.AddListener([] {
-            if (GameManager::Instance) GameManager::Instance->EndGame(EndGameType::WIN, false, WinType::Car);
-        });
+    eng::StateDump::AddSection(kDumpSection, [] {
+        nlohmann::json out = nlohmann::json::array();
+        if (UiManager* ui = Instance.get())
+            for (PopupBase* popup : ui->AllPopups())
+                if (popup->IsShown()) out.push_back(popup->gameObject()->name());
+        return out;
+    });
 }
 
-void UiManager::Show(const std::string& popup, const std::string& detail) {
-    *_shownPopup = popup;
-    eng::Log::Info("UiManager: show " + popup + (detail.empty() ? "" : " " + detail));
-    if (eng::GameObject* home = popupHome.get()) home->SetActive(popup == "popupHome");
-    if (eng::GameObject* hud = popupInGame.get()) hud->SetActive(popup == "popupInGame");
+void UiManager::OnDestroy() {
+    if (Instance.get() == this || !Instance) eng::StateDump::RemoveSection(kDumpSection);
+}
+
+void UiManager::OnStart() {
+    if (TextCounter* coins = totalMoneyText.get())
+        coins->Initialize(GameBase::TotalCoins());
+    else
+        eng::Log::Error("UiManager: no totalMoneyText to show the coin balance");
+}
+
+PopupInGame* UiManager::inGame() const {
+    return popupInGame.get();
+}
+
+std::vector<PopupBase*> UiManager::AllPopups() const {
+    std::vector<PopupBase*> out;
+    for (PopupBase* p : std::initializer_list<PopupBase*>{
+             popupDebug.get(), popupHome.get(), popupEndGameWIN.get(), popupEndGameLOSE.get(), inGame(),
+             popupSetting.get(), popupLuckySpin.get(), popupDailyReward.get(), popupCashShop.get(),
+             popupSkinShop.get(), popupGetFreeSkin.get(), popupRate.get(), popupFacebook.get(),
+             popupGiftCode.get(), popupChestRoom.get()})
+        if (p) out.push_back(p);
+    return out;
+}
+
+eng::GameObject* UiManager::CoinLabelParent() const {
+    TextCounter* coins = totalMoneyText.get();
+    return coins ? coins->gameObject()->parent() : nullptr;
+}
+
+void UiManager::MoveToAnchor(eng::GameObject* mover, eng::GameObject* anchor, bool world) {
+    if (!mover || !anchor) return;
+    auto* moverRect = mover->GetComponent<eng::RectTransform>();
+    auto* anchorRect = anchor->GetComponent<eng::RectTransform>();
+    if (!moverRect || !anchorRect) {
+        if (world)
+            mover->transform().SetPosition(anchor->transform().position());
+        else
+            mover->transform().SetLocalPosition(anchor->transform().localPosition());
+        return;
+    }
+    if (!world) {
+        moverRect->anchorMin = anchorRect->anchorMin;
+        moverRect->anchorMax = anchorRect->anchorMax;
+        moverRect->anchoredPosition = anchorRect->anchoredPosition;
+        return;
+    }
+    // Shift the mover by the screen distance between the two pivots, measured in the space of
+    // the mover's parent.
+    const eng::UiFrame target = eng::RectTransform::FrameOf(anchor);
+    const eng::UiFrame current = eng::RectTransform::FrameOf(mover);
+    const eng::Vec2 screenDelta = target.toScreen.Apply({0, 0}) - current.toScreen.Apply({0, 0});
+    const eng::UiFrame parent =
+        mover->parent() ? eng::RectTransform::FrameOf(mover->parent()) : eng::RectTransform::RootFrame(mover);
+    const eng::Vec2 local = parent.toScreen.Inverse().ApplyVector(screenDelta);
+    moverRect->anchoredPosition = moverRect->anchoredPosition + local;
 }
 
 void UiManager::OnPrepareGame() {
-    eng::Log::Info("UiManager: hide popupInGame, popupEndGameWIN, popupEndGameLOSE");
-    Show("popupHome");
+    HidePopup(inGame());
+    HidePopup(popupEndGameWIN.get());
+    HidePopup(popupEndGameLOSE.get());
+    ShowPopup(popupHome.get(), "popupHome");
+    MoveToAnchor(CoinLabelParent(), totalMoneyTextDefaultPosition.get(), false);
 }
 
 void UiManager::OnStartGame() {
-    eng::Log::Info("UiManager: hide popupHome");
-    Show("popupInGame");
+    HidePopup(popupHome.get());
+    ShowPopup(inGame(), "popupInGame");
+    MoveToAnchor(CoinLabelParent(), totalMoneyTextInGamePosition.get(), false);
 }
 
 void UiManager::OnEndGame(EndGameType type, WinType winType) {
+    // Game time: the end of a level has set the time scale back to 1.
     eng::Tween::Sequence()
         ->AppendInterval(kEndPopupDelay)
         .AppendCallback([this, type, winType] {
-            eng::Log::Info("UiManager: hide popupInGame");
-            if (type == EndGameType::LOSE)
-                Show("popupEndGameLOSE");
-            else if (GameBase::CollectedKey() < kKeysForChestRoom)
-                Show("popupEndGameWIN", std::string("winType ") + ToString(winType));
+            MoveToAnchor(CoinLabelParent(), totalMoneyTextDefaultPosition.get(), true);
+            HidePopup(inGame());
+            if (type == EndGameType::LOSE) {
+                ShowPopup(popupEndGameLOSE.get(), "popupEndGameLOSE");
+                return;
+            }
+            if (PopupEndGame* win = popupEndGameWIN.get()) win->winType = winType;
+            // The chest room continues to the win popup itself. A build without a chest room
+            // shows the win popup whatever the keys held; they stay counted for later.
+            if (GameBase::CollectedKey() >= kKeysForChestRoom && popupChestRoom)
+                popupChestRoom->Show();
             else
-                Show("popupChestRoom", std::string("winType ") + ToString(winType));
+                ShowPopup(popupEndGameWIN.get(), "popupEndGameWIN");
         })
         .SetLink(*this);
+}
+
+void UiManager::OnUpdateTotalCoin(int addingValue) {
+    if (TextCounter* coins = totalMoneyText.get()) coins->Increase(addingValue);
+    GameBase::SetTotalCoins(addingValue + GameBase::TotalCoins());
 }

@@ -1,20 +1,27 @@
-// Decides which screens are visible at each step of a game: prepare (home), start (in-game HUD)
-// and end (after 2 s of game time: the lose popup, the win popup, or the chest room first on a
-// win while 3 or more keys are held). Lives on the system object of the gameplay scene.
+// Decides which popups are visible at each step of a game and owns the on-screen coin balance,
+// through which every coin change of the game passes. Lives on the system object of the
+// gameplay scene.
 //
-// First cut of this class: each step writes the screen change it stands for as a log line
-// ("UiManager: show popupHome" …) and remembers the last screen shown; the delayed end-of-game
-// step runs in game time exactly as the popups will. Of the screens, only a simple home panel
-// (its Play button starts the game) and an in-game bar (its end button declares the level won)
-// exist so far; they are shown and hidden with the steps.
+//   prepare (first frame; every fade)   hide HUD, win, lose; show home
+//   start (Play; continue, retry …)     hide home; show HUD
+//   end + 2 game seconds                hide HUD; show lose, or win, or the chest room on a win
+//                                       while 3 or more keys are held
+//
+// The coin label's parent moves between two anchors: the home position while preparing and
+// after the end, the in-game position during play.
 #pragma once
-
-#include <string>
 
 #include "core/GameTypes.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/PopupBase.h"
+#include "ui/PopupEndGame.h"
+#include "ui/PopupHome.h"
+#include "ui/PopupInGame.h"
+#include "ui/PopupSetting.h"
+#include "ui/TextCounter.h"
 
 class UiManager : public eng::Component {
     ENG_COMPONENT(UiManager)
@@ -27,33 +34,51 @@ class UiManager : public eng::Component {
     // Keys that open the chest room before the win popup.
     static constexpr int kKeysForChestRoom = 3;
 
-    // Authored: the home panel and the in-game bar, and their buttons.
-    eng::Ref<eng::GameObject> popupHome;
-    eng::Ref<eng::GameObject> popupInGame;
-    eng::Ref<eng::Button> btnPlay;
-    eng::Ref<eng::Button> btnEndGame;
-    void Reflect(eng::FieldVisitor& v) override {
-        v("popupHome", popupHome);
-        v("popupInGame", popupInGame);
-        v("btnPlay", btnPlay);
-        v("btnEndGame", btnEndGame);
-    }
+    // The rectangle every popup copies when shown, so all popups cover the same area.
+    eng::Ref<eng::RectTransform> popupTargetPosition;
+    eng::Ref<PopupBase> popupDebug;
+    eng::Ref<PopupHome> popupHome;
+    eng::Ref<PopupEndGame> popupEndGameWIN;
+    eng::Ref<PopupEndGame> popupEndGameLOSE;
+    // The HUD (the key pickup sends its object "UpdateKeyPanel").
+    eng::Ref<PopupInGame> popupInGame;
+    eng::Ref<PopupSetting> popupSetting;
+    eng::Ref<PopupBase> popupLuckySpin;
+    eng::Ref<PopupBase> popupDailyReward;
+    eng::Ref<PopupBase> popupCashShop;
+    eng::Ref<PopupBase> popupSkinShop;
+    eng::Ref<PopupBase> popupGetFreeSkin;
+    eng::Ref<PopupBase> popupRate;
+    eng::Ref<PopupBase> popupFacebook;
+    eng::Ref<PopupBase> popupGiftCode;
+    eng::Ref<PopupBase> popupChestRoom;
+    // The coin balance label and the two anchors its parent moves between.
+    eng::Ref<TextCounter> totalMoneyText;
+    eng::Ref<eng::GameObject> totalMoneyTextInGamePosition;
+    eng::Ref<eng::GameObject> totalMoneyTextDefaultPosition;
 
+    void Reflect(eng::FieldVisitor& v) override;
     void OnCreate() override;
+    // Shows the stored coin balance.
+    void OnStart() override;
+    void OnDestroy() override;
 
-    // Hides the HUD and the end popups, shows the home popup.
     void OnPrepareGame();
-    // Hides the home popup, shows the HUD.
     void OnStartGame();
-    // After kEndPopupDelay game seconds: hides the HUD and shows the lose popup, or for a win the
-    // win popup (of kind `winType`), or the chest room when kKeysForChestRoom keys are held.
     void OnEndGame(EndGameType type, WinType winType);
+    // Counts the balance label by `addingValue` (negative for purchases) and stores the new
+    // balance at once. Nothing clamps it: buyers check the balance first.
+    void OnUpdateTotalCoin(int addingValue);
 
-    // Name of the screen shown last ("popupHome", "popupInGame", "popupEndGameWIN",
-    // "popupEndGameLOSE", "popupChestRoom"); empty before the first step.
-    const std::string& shownPopup() const { return *_shownPopup; }
+    PopupInGame* inGame() const;
+    // The popups in field order, for the dump and for tests.
+    std::vector<PopupBase*> AllPopups() const;
+
+    // Places `mover` (a UI element) where `anchor` is: with `world`, at the anchor's point on the
+    // screen; otherwise at the anchor's placement in its own parent (anchors and anchored
+    // position; non-UI objects copy the local position).
+    static void MoveToAnchor(eng::GameObject* mover, eng::GameObject* anchor, bool world);
 
 private:
-    void Show(const std::string& popup, const std::string& detail = {});
-    eng::Runtime<std::string> _shownPopup;
+    eng::GameObject* CoinLabelParent() const;
 };

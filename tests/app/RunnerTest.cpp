@@ -166,23 +166,24 @@ TEST_F(RunnerTest, GameGoesFromSplashThroughOneLevel) {
 
     EXPECT_EQ(ended["state"], "STOP");
     EXPECT_FLOAT_EQ(ended["timeScale"].get<float>(), 1.0f);
-    auto log = LogTexts(ended);
-    EXPECT_NE(std::find(log.begin(), log.end(), "UiManager: show popupEndGameWIN winType Car"), log.end());
+    EXPECT_EQ(prepared["popups"], nlohmann::json::array({"PopupHome"}));
+    EXPECT_EQ(playing["popups"], nlohmann::json::array({"PopupInGame"}));
+    EXPECT_EQ(ended["popups"], nlohmann::json::array({"PopupEndGameWIN"}));
     for (const auto& d : r.dumps)
         for (auto& l : d["log"])
             EXPECT_NE(l["level"], "error") << l["text"];
 }
 
 TEST_F(RunnerTest, PullingThePinLetsTheCrewReachTheCar) {
-    RunResult r = Run(
-        "wait 3.5\n"
-        "click Canvas/PopupHome/BtnPlay\n"
-        "wait 1.5\n"
-        "dump\n"
-        "tap-object Pin (1)\n"
-        "wait 5\n"
-        "dump\n",
-        "");
+    RunResult r =
+        Run("wait 3.5\n"
+            "click Canvas/PopupHome/BtnPlay\n"
+            "wait 1.5\n"
+            "dump\n"
+            "tap-object Pin (1)\n"
+            "wait 5\n"
+            "dump\n",
+            "");
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     ASSERT_EQ(r.dumps.size(), 2u);
     EXPECT_EQ(r.dumps[0]["state"], "PLAYING");  // the pin holds the crew back

@@ -45,6 +45,17 @@ int CountLines(const std::string& needle) {
     return n;
 }
 
+// Names of the visible popups, as the state dump lists them.
+nlohmann::json VisiblePopups() {
+    return eng::StateDump::Collect()["popups"];
+}
+nlohmann::json Popups(std::initializer_list<const char*> names) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const char* n : names)
+        out.push_back(n);
+    return out;
+}
+
 bool HasError(const std::string& needle) {
     for (const auto& line : eng::Log::Captured())
         if (line.level == eng::LogLevel::Error && line.text.find(needle) != std::string::npos) return true;
@@ -153,8 +164,8 @@ TEST_F(GameFlowTest, ArtSetFlagsChooseTheTemplateFamily) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {-1, false, 1, "Level_OP2_1(Clone)"}, {0, false, 2, "Level_2(Clone)"},
-        {1, true, 3, "Level_OP3_3(Clone)"},   {0, true, 1, "Level_OP3_1(Clone)"},
+        {-1, false, 1, "Level_OP2_1(Clone)"},   {0, false, 2, "Level_2(Clone)"},
+        {1, true, 3, "Level_OP3_3(Clone)"},     {0, true, 1, "Level_OP3_1(Clone)"},
         {-1, false, 31, "Level_OP2_11(Clone)"},  // past level 30: 31 mod 27 entries picks index 4, level 11
     };
     for (const Case& c : cases) {
@@ -203,7 +214,7 @@ TEST_F(GameFlowTest, StartUpPreparesTheLevelBehindTheHomePopup) {
     EXPECT_TRUE(GameBase::IsThisSkinOwned(1));
     EXPECT_TRUE(GameBase::IsThisCarSkinOwned(1));
     ASSERT_EQ(LevelName(), "Level_OP2_1(Clone)");
-    EXPECT_EQ(UiManager::Instance->shownPopup(), "popupHome");
+    EXPECT_EQ(VisiblePopups(), Popups({"PopupHome"}));
     EXPECT_FALSE(level()->editorBox->activeSelf());
 
     const nlohmann::json dump = eng::StateDump::Collect();
@@ -229,7 +240,7 @@ TEST_F(GameFlowTest, PlayEndOnceAndForcedEnd) {
     gm().StartGame();
     EXPECT_EQ(gm().currentGameState, GameState::PLAYING);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.15f);
-    EXPECT_EQ(UiManager::Instance->shownPopup(), "popupInGame");
+    EXPECT_EQ(VisiblePopups(), Popups({"PopupInGame"}));
     EXPECT_EQ(CountLines("Analytics: level_started level_name=1 level=Level_OP2_1(Clone) "
                          "level_by_index=level-1_Level_OP2_1(Clone)"),
               1);
@@ -243,32 +254,37 @@ TEST_F(GameFlowTest, PlayEndOnceAndForcedEnd) {
     EXPECT_FALSE(hero->allowMoving);
     gm().EndGame(EndGameType::LOSE, false, WinType::Car);  // a late death changes nothing
     TickSeconds(1.9f);
-    EXPECT_EQ(UiManager::Instance->shownPopup(), "popupInGame");
+    EXPECT_EQ(VisiblePopups(), Popups({"PopupInGame"}));
     TickSeconds(0.2f);
-    EXPECT_EQ(CountLines("UiManager: show popupEndGameWIN winType Car"), 1);
+    EXPECT_EQ(VisiblePopups(), Popups({"PopupEndGameWIN"}));  // the late loss shows nothing
+    EXPECT_EQ(UiManager::Instance->popupEndGameWIN->winType, WinType::Car);
     EXPECT_EQ(CountLines("Analytics: level_completed"), 1);
     EXPECT_EQ(CountLines("Analytics: level_failed"), 0);
-    EXPECT_EQ(CountLines("UiManager: show popupEndGameLOSE"), 0);
 
     // A forced end runs every step again, and the end popup follows 2 s later.
     gm().EndGame(EndGameType::WIN, true, WinType::Girl);
     EXPECT_EQ(CountLines("Analytics: level_completed"), 2);
     EXPECT_EQ(hero->Anim()->CurrentClipName(), "Victory");  // celebrating since the first end
     TickSeconds(2.1f);
-    EXPECT_EQ(CountLines("UiManager: show popupEndGameWIN winType Girl"), 1);
+    EXPECT_EQ(VisiblePopups(), Popups({"PopupEndGameWIN"}));
+    EXPECT_EQ(UiManager::Instance->popupEndGameWIN->winType, WinType::Girl);
     EXPECT_EQ(GameBase::CurrentLevel(), 1);  // the end popup advances it, not EndGame
 }
 
-TEST_F(GameFlowTest, WinWithThreeKeysShowsTheChestRoomAndALossNever) {
+// The gameplay scene has no chest room yet: three keys change nothing about the end popups, and
+// the keys stay counted for the chest room to come.
+TEST_F(GameFlowTest, ThreeKeysShowTheUsualEndPopupsWhileThereIsNoChestRoom) {
     GameBase::SetCollectedKey(3);
     Load();
+    ASSERT_FALSE(UiManager::Instance->popupChestRoom);
     gm().StartGame();
     gm().EndGame(EndGameType::LOSE, false, WinType::Car);
     TickSeconds(2.1f);
-    EXPECT_EQ(UiManager::Instance->shownPopup(), "popupEndGameLOSE");
+    EXPECT_EQ(VisiblePopups(), Popups({"PopupEndGameLOSE"}));
     gm().EndGame(EndGameType::WIN, true, WinType::Car);
     TickSeconds(2.1f);
-    EXPECT_EQ(UiManager::Instance->shownPopup(), "popupChestRoom");
+    EXPECT_EQ(VisiblePopups(), Popups({"PopupEndGameWIN", "PopupEndGameLOSE"}));
+    EXPECT_EQ(GameBase::CollectedKey(), 3);
 }
 
 TEST_F(GameFlowTest, LeavingThroughTheHudKeepsThePlayTimeScale) {
@@ -344,11 +360,11 @@ TEST_F(GameFlowTest, DebugLevelReplacesEveryNumberedLevel) {
 TEST_F(GameFlowTest, MissingLevelTemplateLeavesNoLevelAndPlayGoesOn) {
     Load();
     auto order = std::make_shared<LevelLoopingConfig>(*lm().levelLoopingConfigOP2);
-    order->levelIdBeforeLoop = 50;
+    order->levelIdBeforeLoop = 500;
     lm().levelLoopingConfigOP2.Reset(order, "TestOrder");
-    GameBase::SetCurrentLevel(7);
+    GameBase::SetCurrentLevel(407);
     gm().PrepareGame();
-    EXPECT_TRUE(HasError("'Level_OP2_7' for level 7 could not be loaded"));
+    EXPECT_TRUE(HasError("'Level_OP2_407' for level 407 could not be loaded"));
     EXPECT_FALSE(level());
     EXPECT_EQ(gm().currentGameState, GameState::PREPARE);
     gm().StartGame();

@@ -1,0 +1,497 @@
+#include "ui/PopupEndGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/Fading.h"
+#include "core/GameBase.h"
+#include "core/GameConfig.h"
+#include "core/GameManager.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "core/SoundManager.h"
+#include "engine/content/ContentPaths.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenBuilders.h"
+#include "engine/ui/Button.h"
+#include "gameplay/Character.h"
+#include "gameplay/TargetGirl.h"
+#include "services/AdManager.h"
+#include "services/AnalyticsManager.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+constexpr const char* kCityScene = "City";
+constexpr const char* kGirlTemplate = "TargetGirl";
+// Popping in: the panel grows from this scale to 1 with an overshoot.
+constexpr float kPopInFromScale = 0.85f;
+constexpr float kPopInSeconds = 0.3f;
+
+Level* CurrentLevel() {
+    return LevelManager::Instance ? LevelManager::Instance->currentLevel.get() : nullptr;
+}
+
+GameConfig* Config() {
+    return GameManager::Instance ? GameManager::Instance->gameConfig.get() : nullptr;
+}
+
+int VideoMultiplier() {
+    GameConfig* config = Config();
+    return config ? config->WinningMoneyMultipleAfterWatchVideo
+                  : GameConfig().WinningMoneyMultipleAfterWatchVideo;
+}
+
+void SetActive(const eng::Ref<eng::GameObject>& object, bool active) {
+    if (eng::GameObject* g = object.get()) g->SetActive(active);
+}
+
+void PlayFx(SoundType sound) {
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlayFxSound(sound);
+    else
+        eng::Log::Error("ERROR while PlayFxSound with name: " + SoundTypeName(sound) +
+                        ": no SoundManager in the scene");
+}
+
+void PayCoins(int coins) {
+    if (UiManager::Instance)
+        UiManager::Instance->OnUpdateTotalCoin(coins);
+    else
+        eng::Log::Error("PopupEndGame: no UiManager to pay " + std::to_string(coins) + " coins through");
+}
+
+// The placement of an object's local x-y plane in world x-y, as renderers compute theirs.
+eng::Affine2 LocalToWorld2D(const eng::Transform& t) {
+    const eng::Vec3 o = t.position();
+    const eng::Quat q = t.rotation();
+    const eng::Vec3 s = t.lossyScale();
+    const eng::Vec3 ex = q * eng::Vec3{s.x, 0, 0};
+    const eng::Vec3 ey = q * eng::Vec3{0, s.y, 0};
+    return {ex.x, ex.y, ey.x, ey.y, o.x, o.y};
+}
+
+}  // namespace
+
+void PopupEndGame::Reflect(eng::FieldVisitor& v) {
+    v("popupType", type);
+    v("videoBtnToUpdateState", videoBtnToUpdateState);
+    v("btnVideo", btnVideo);
+    v("btnContinue", btnContinue);
+    v("btnCity", btnCity);
+    v("modelAnimator", modelAnimator);
+    v("girlAnimator", girlAnimator);
+    v("addingCoinsText", addingCoinsText);
+    v("multipleAddingCoinsText", multipleAddingCoinsText);
+    v("_addingCoins", _addingCoins);
+    v("modelLoseTfs", modelLoseTfs);
+    v("winType", winType);
+    v("optionCar", optionCar);
+    v("optionGirl", optionGirl);
+    v("optionDoor", optionDoor);
+    v("optionBonus", optionBonus);
+    v("levelText", levelText);
+    v("cityConfig", cityConfig);
+    v("panel", panel);
+    v("panelTopReserve", panelTopReserve);
+    v("panelBottomReserve", panelBottomReserve);
+    v("panelSideReserve", panelSideReserve);
+}
+
+void PopupEndGame::OnCreate() {
+    PopupBase::OnCreate();
+    auto bind = [](const eng::Ref<eng::GameObject>& object, std::function<void()> click) {
+        eng::GameObject* g = object.get();
+        if (!g) return;
+        if (auto* button = g->GetComponent<eng::Button>())
+            button->onClick.AddListener(std::move(click));
+        else
+            eng::Log::Error("PopupEndGame: the button object '" + g->name() + "' has no Button");
+    };
+    bind(btnVideo, [this] { OnClickBtnVideo(); });
+    bind(btnContinue, [this] { OnClickBtnContinue(); });
+    bind(btnCity, [this] { OnClickBtnBuild(); });
+}
+
+int PopupEndGame::CityOpeningLevel() const {
+    const CityConfig* city = cityConfig.get();
+    if (!city || city->listZone.empty()) return 0;
+    return city->listZone.front().minLevelToUnlock;
+}
+
+int PopupEndGame::DrawWinCoins() {
+    if (Level* level = CurrentLevel(); level && level->type == LevelType::BONUS) return 2 * level->bonusMoney;
+    GameConfig* config = Config();
+    if (!config) {
+        eng::Log::Error("PopupEndGame: no GameConfig to draw the win award from; the award is 0");
+        return 0;
+    }
+    const int award = eng::Random::Range(config->WinningMoneyMin, config->WinningMoneyMax) / 10 * 10;
+    return 2 * award;
+}
+
+void PopupEndGame::OnShowing() {
+    SetActive(btnVideo, true);
+    if (AdManager* ads = AdManager::Instance.get())
+        ads->waitingLevelCounToShowInterstitial =
+            std::min(ads->waitingLevelCounToShowInterstitial + 1, GameBase::CountLevelWinShowAds());
+    _addingCoins = 0;
+    if (eng::Text* label = levelText.get())
+        label->SetText("LEVEL " + std::to_string(GameBase::CurrentLevel()));
+
+    if (type == EndGameType::LOSE) {
+        if (eng::GameObject* anchor = modelLoseTfs.get())
+            UpdateModelOnTop(anchor);
+        else
+            eng::Log::Error("PopupEndGame: the lose screen has no modelLoseTfs to stand the outfit at");
+    } else {
+        _addingCoins = DrawWinCoins();
+        if (TextCounter* counter = addingCoinsText.get()) counter->Initialize(_addingCoins);
+        if (TextCounter* counter = multipleAddingCoinsText.get()) counter->Initialize(0);
+        const int cityLevel = CityOpeningLevel();
+        const bool cityOpens = cityLevel > 0 && GameBase::CurrentLevel() == cityLevel;
+        SetActive(btnCity, cityOpens);
+        SetActive(btnVideo, !cityOpens);
+        SetActive(btnContinue, !cityOpens);
+        ShowWinScene();
+    }
+
+    if (AdManager* ads = AdManager::Instance.get())
+        ads->updateVideoBtns.Add(this, "PopupEndGame::UpdateVideoBtn", [this] { UpdateVideoBtn(); });
+}
+
+void PopupEndGame::ShowWinScene() {
+    const eng::Ref<eng::GameObject>* options[] = {&optionCar, &optionGirl, &optionDoor, &optionBonus};
+    const int shown = static_cast<int>(winType);
+    for (int i = 0; i < 4; ++i)
+        SetActive(*options[i], i == shown);
+    eng::GameObject* scene = shown >= 0 && shown < 4 ? options[shown]->get() : nullptr;
+    if (!scene) {
+        eng::Log::Error(std::string("PopupEndGame: the win screen has no scene for the win type ") +
+                        ToString(winType));
+        return;
+    }
+    auto anchor = [scene](const char* name) {
+        eng::GameObject* a = scene->FindChild(name);
+        if (!a)
+            eng::Log::Error("PopupEndGame: the win scene '" + scene->name() + "' has no child '" + name +
+                            "'");
+        return a;
+    };
+    if (eng::GameObject* a = anchor("Character")) UpdateModelOnTop(a);
+    if (winType == WinType::Car) {
+        if (eng::GameObject* a = anchor("Car")) UpdateCarOnTop(a);
+    } else if (winType == WinType::Girl) {
+        if (eng::GameObject* a = anchor("Girl")) UpdateGirlOnTop(a);
+    }
+}
+
+void PopupEndGame::OnShown() {
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlayBackgroundSound(SoundType::BG_SOUND_DEFAULT);
+    else
+        eng::Log::Error(
+            "ERROR while PlayBackgroundSound with name: BG_SOUND_DEFAULT: no SoundManager in the scene");
+    PayCoins(_addingCoins);
+    if (type == EndGameType::LOSE) {
+        Trigger(modelAnimator.get(), "lose", "scare");
+        PlayFx(SoundType::LOSE);
+    } else {
+        if (TextCounter* counter = multipleAddingCoinsText.get())
+            counter->Increase(_addingCoins * VideoMultiplier());
+        PlayFx(SoundType::WIN);
+        static const char* const kWinTriggers[] = {"win_car", "win_girl", "win_door", "win_bonus"};
+        const int t = static_cast<int>(winType);
+        if (t >= 0 && t < 4) Trigger(modelAnimator.get(), kWinTriggers[t], "victory");
+        if (eng::Animator* girl = girlAnimator.get()) girl->SetTrigger("victory_1");
+    }
+    PopIn();
+}
+
+void PopupEndGame::FitPanel() {
+    eng::GameObject* g = panel.get();
+    auto* area = GetComponent<eng::RectTransform>();
+    auto* card = g ? g->GetComponent<eng::RectTransform>() : nullptr;
+    if (!area || !card) return;
+    const eng::Vec2 room =
+        area->size() - eng::Vec2{2 * panelSideReserve, panelTopReserve + panelBottomReserve};
+    const eng::Vec2 need = card->size();
+    float fit = 1;
+    if (need.x > 0 && need.y > 0 && room.x > 0 && room.y > 0)
+        fit = std::min({1.0f, room.x / need.x, room.y / need.y});
+    card->anchoredPosition.y = (panelBottomReserve - panelTopReserve) / 2;
+    *_panelScale = fit;
+}
+
+void PopupEndGame::PopIn() {
+    eng::GameObject* g = panel.get();
+    if (!g) return;
+    FitPanel();
+    const float fit = *_panelScale;
+    eng::Tweens::Kill(g);
+    g->transform().SetLocalScale({kPopInFromScale * fit, kPopInFromScale * fit, 1});
+    eng::DOScale(g, fit, kPopInSeconds)->SetEase(eng::Ease::OutBack).SetLink(*g);
+}
+
+void PopupEndGame::Trigger(eng::Animator* animator, const std::string& trigger, const std::string& fallback) {
+    if (!animator) return;
+    if (animator->HasParameter(trigger) || !animator->HasParameter(fallback))
+        animator->SetTrigger(trigger);
+    else
+        animator->SetTrigger(fallback);
+}
+
+void PopupEndGame::OnHiding() {
+    if (AdManager* ads = AdManager::Instance.get())
+        ads->updateVideoBtns.Remove(this, "PopupEndGame::UpdateVideoBtn");
+}
+
+void PopupEndGame::UpdateVideoBtn() {
+    CustomButton* button = videoBtnToUpdateState.get();
+    AdManager* ads = AdManager::Instance.get();
+    if (button) button->UpdateContent(ads && ads->AdRewardIsLoaded, true);
+}
+
+void PopupEndGame::OnClickBtnVideo() {
+    if (type == EndGameType::LOSE) {
+        Level* level = CurrentLevel();
+        AnalyticsManager::LogEventLevelSkipped(GameBase::CurrentLevel(),
+                                               level ? level->gameObject()->name() : "");
+    }
+    AdManager* ads = AdManager::Instance.get();
+    if (!ads) {
+        eng::Log::Info("PopupEndGame: no ad service in the scene, no video to show");
+        return;
+    }
+    if (type == EndGameType::WIN)
+        ads->adsRewardCallback.Add(this, "PopupEndGame::EndGameWinRewardCallback",
+                                   [this] { EndGameWinRewardCallback(); });
+    else
+        ads->adsRewardCallback.Add(this, "PopupEndGame::EndGameLoseRewardCallback",
+                                   [this] { EndGameLoseRewardCallback(); });
+    ads->ShowVideo();
+}
+
+void PopupEndGame::EndGameWinRewardCallback() {
+    eng::Tween::Sequence()
+        ->AppendInterval(kCallbackDelay)
+        .AppendCallback([this] {
+            _addingCoins = _addingCoins * (VideoMultiplier() - 1);
+            SetActive(btnVideo, false);
+            EndGameInterCallback();
+            if (AdManager* ads = AdManager::Instance.get())
+                ads->adsRewardCallback.Remove(this, "PopupEndGame::EndGameWinRewardCallback");
+            PayCoins(_addingCoins);
+            AnalyticsManager::LogEventOnClickx5Reward();
+        })
+        .SetLink(*this);
+}
+
+void PopupEndGame::EndGameLoseRewardCallback() {
+    eng::Tween::Sequence()
+        ->AppendInterval(kCallbackDelay)
+        .AppendCallback([this] {
+            GameBase::SetCurrentLevel(GameBase::CurrentLevel() + 1);
+            SetActive(btnVideo, false);
+            EndGameInterCallback();
+            if (AdManager* ads = AdManager::Instance.get())
+                ads->adsRewardCallback.Remove(this, "PopupEndGame::EndGameLoseRewardCallback");
+        })
+        .SetLink(*this);
+}
+
+void PopupEndGame::OnClickBtnContinue() {
+    AdManager* ads = AdManager::Instance.get();
+    if (!ads) {
+        // No interstitial can be requested: the request is over at once.
+        EndGameInterCallback();
+        return;
+    }
+    ads->adsInterCallback.Add(this, "PopupEndGame::EndGameInterCallback", [this] { EndGameInterCallback(); });
+    ads->ShowInter();
+}
+
+void PopupEndGame::EndGameInterCallback() {
+    eng::Tween::Sequence()
+        ->AppendInterval(kCallbackDelay)
+        .AppendCallback([this] {
+            if (AdManager* ads = AdManager::Instance.get())
+                ads->adsInterCallback.Remove(this, "PopupEndGame::EndGameInterCallback");
+            if (type == EndGameType::WIN) {
+                const int newLevel = GameBase::CurrentLevel() + 1;
+                GameBase::SetCurrentLevel(newLevel);
+                const int wonLevel = newLevel - 1;
+                UiManager* ui = UiManager::Instance.get();
+                PopupBase* freeSkin = ui ? ui->popupGetFreeSkin.get() : nullptr;
+                PopupBase* rate = ui ? ui->popupRate.get() : nullptr;
+                if (wonLevel % kFreeSkinEveryWins == 0 && freeSkin) {
+                    freeSkin->Show();
+                    Hide();
+                    return;
+                }
+                if (wonLevel % kFreeSkinEveryWins != 0 && !GameBase::RatingGame() &&
+                    newLevel % 10 == kRatingLevelDigit && rate) {
+                    rate->Show();
+                    Hide();
+                    return;
+                }
+            }
+            FadeIntoNextGame();
+        })
+        .SetLink(*this);
+}
+
+void PopupEndGame::FadeIntoNextGame() {
+    auto start = [] {
+        if (GameManager::Instance) GameManager::Instance->StartGame();
+    };
+    if (Fading* fader = Fading::Instance.get()) {
+        fader->FadingIn(nullptr, start);
+        return;
+    }
+    // Without the fader nothing would ever prepare the next game: do its two steps at once.
+    eng::Log::Error("PopupEndGame: no Fading in the scene; the next game starts without a fade");
+    if (GameManager::Instance) GameManager::Instance->PrepareGame();
+    start();
+}
+
+void PopupEndGame::OnClickBtnBuild() {
+    if (eng::ContentPaths::Find(std::string("scenes/") + kCityScene + ".json").empty()) {
+        eng::Log::Error(std::string("PopupEndGame: there is no \"") + kCityScene +
+                        "\" scene to open; the win screen stays");
+        return;
+    }
+    GameBase::SetCurrentLevel(GameBase::CurrentLevel() + 1);
+    GameBase::IsTriggerTutorialCity = true;
+    eng::SceneManager::LoadScene(kCityScene, eng::LoadSceneMode::Single);
+}
+
+eng::GameObject* PopupEndGame::UpdateModelOnTop(eng::GameObject* anchor) {
+    eng::GameObject* copy =
+        BuildModel(anchor, "MainCharacter_" + std::to_string(GameBase::SelectingSkin()), ModelKind::Outfit);
+    if (copy) modelAnimator = copy->GetComponent<eng::Animator>();
+    return copy;
+}
+
+eng::GameObject* PopupEndGame::UpdateCarOnTop(eng::GameObject* anchor) {
+    return BuildModel(anchor, "TargetCar_" + std::to_string(GameBase::SelectingCarSkin()), ModelKind::Car);
+}
+
+eng::GameObject* PopupEndGame::UpdateGirlOnTop(eng::GameObject* anchor) {
+    eng::GameObject* copy = BuildModel(anchor, kGirlTemplate, ModelKind::Girl);
+    if (copy) girlAnimator = copy->GetComponent<eng::Animator>();
+    return copy;
+}
+
+eng::GameObject* PopupEndGame::BuildModel(eng::GameObject* anchor, const std::string& templateName,
+                                          ModelKind kind) {
+    if (!anchor) return nullptr;
+    // What stood here before goes at once from view, and from the scene a little later.
+    const std::vector<std::shared_ptr<eng::GameObject>> old = anchor->children();
+    for (size_t i = 0; i < old.size(); ++i) {
+        old[i]->SetActive(false);
+        eng::Destroy(old[i].get(), kChildDestroyDelay + kChildDestroyStep * static_cast<float>(i));
+    }
+
+    std::shared_ptr<eng::GameObject> source = eng::Resources::LoadTemplate(templateName);
+    if (!source) {
+        eng::Log::Error("PopupEndGame: no template '" + templateName + "' for the model at '" +
+                        anchor->name() + "'");
+        return nullptr;
+    }
+    // The bat and the rope belong to play, not to the end screen. They are switched off in the
+    // template for the copy only: the cached template goes on serving the levels unchanged.
+    eng::GameObject* hidden = nullptr;
+    if (kind == ModelKind::Outfit) {
+        auto* character = source->GetComponent<Character>();
+        hidden = character ? character->baseballBat.get() : nullptr;
+    } else if (kind == ModelKind::Girl) {
+        auto* girl = source->GetComponent<TargetGirl>();
+        hidden = girl ? girl->rope.get() : nullptr;
+    }
+    const bool hiddenWasActive = hidden && hidden->activeSelf();
+    if (hidden) hidden->SetActive(false);
+
+    // The model is the object carrying the first animator; a model without one (the car) is
+    // the template's first child, the art under its physics root.
+    eng::GameObject* model = nullptr;
+    if (auto* animator = source->GetComponentInChildren<eng::Animator>(true))
+        model = animator->gameObject();
+    else
+        model = source->childCount() > 0 ? source->child(0) : source.get();
+
+    eng::InstantiateOptions options;
+    options.parent = anchor;
+    eng::GameObject* copy = eng::Instantiate(model, options);
+    if (hidden) hidden->SetActive(hiddenWasActive);
+    if (!copy) {
+        eng::Log::Error("PopupEndGame: the model of '" + templateName + "' could not be copied");
+        return nullptr;
+    }
+    // The model keeps the turn it has inside its template (a model object turned against a turned
+    // parent stands upright only together with it).
+    const eng::Quat turn = source->transform().rotation().Inverse() * model->transform().rotation();
+    copy->transform().SetLocal({0, 0, 0}, turn, {1, 1, 1});
+    for (eng::Renderer* r : copy->GetComponentsInChildren<eng::Renderer>(true))
+        r->sortingLayer = kModelSortingLayer;
+    copy->SetActive(true);
+    return copy;
+}
+
+// ---- PopupModelView ----
+
+void PopupModelView::OnEnable() {
+    eng::Vec3 p = transform().position();
+    transform().SetPosition({kParkedX, p.y, p.z});
+}
+
+void PopupModelView::DrawUi(eng::DrawList& list, const eng::UiFrame& frame, float /*groupAlpha*/) {
+    eng::GameObject* self = gameObject();
+    if (!self) return;
+    struct Item {
+        eng::Renderer* r;
+        int order;
+        float z;
+        size_t seq;
+    };
+    std::vector<Item> items;
+    const std::vector<eng::Renderer*> renderers = self->GetComponentsInChildren<eng::Renderer>();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        eng::Renderer* r = renderers[i];
+        if (r->gameObject() == self || !r->isActiveAndEnabled() || r->ScreenSpace()) continue;
+        if (r->sortingLayer != PopupEndGame::kModelSortingLayer) continue;
+        items.push_back({r, r->sortingOrder, r->transform().position().z, i});
+    }
+    if (items.empty()) return;
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.seq < b.seq;
+    });
+
+    // World x-y of the models -> this object's local plane -> reference pixels -> screen.
+    const eng::Affine2 toLocal = LocalToWorld2D(transform()).Inverse();
+    const eng::Affine2 unitScale =
+        eng::Affine2::Scale({flipX ? -pixelsPerUnit : pixelsPerUnit, pixelsPerUnit});
+    eng::RenderContext ctx;
+    ctx.worldToScreen = frame.toScreen * unitScale * toLocal;
+    if (eng::World* w = eng::World::TryGet()) {
+        ctx.screenW = w->screenWidth();
+        ctx.screenH = w->screenHeight();
+    }
+    const eng::Vec2 unit = frame.toScreen.ApplyVector({pixelsPerUnit, 0});
+    ctx.unitsToPixels = std::sqrt(unit.x * unit.x + unit.y * unit.y);
+    ctx.camera = eng::Camera::main();
+    for (const Item& item : items)
+        item.r->Draw(list, ctx);
+}

@@ -1,0 +1,161 @@
+// The win screen and the lose screen: two instances of this popup, authored with popupType WIN
+// and LOSE and shown 2 s after a level ends.
+//
+// The win screen pays the level's coins the moment it is shown (a bonus level pays twice the
+// money picked up in it, any other level twice a random award), offers a rewarded video that
+// multiplies the award, and leads on to the next level, to the free-skin offer (after every sixth
+// win), to the rating prompt (after won levels 7, 17, 27 … until the player has rated) or, on the
+// level where the city opens, only to the city. The lose screen offers a video that skips the
+// level, or a retry of the same level. Both show the worn outfit in a small scene above the
+// buttons (beside the getaway car, the freed girl, the forced door or the opened chest on a win;
+// alone and sad on a loss), built from the character templates and drawn inside the panel by a
+// PopupModelView on each anchor.
+//
+// Without a live AdManager (tests, a scene without the ad services) nothing is paced, the video
+// buttons do nothing but say so in the log, and Continue goes on at once as if the interstitial
+// request were over.
+#pragma once
+
+#include <string>
+
+#include "core/CityConfig.h"
+#include "core/GameTypes.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "ui/CustomButton.h"
+#include "ui/PopupBase.h"
+#include "ui/TextCounter.h"
+
+class PopupEndGame : public PopupBase {
+    ENG_COMPONENT(PopupEndGame)
+
+    // Seconds of game time between a granted video or an interstitial and what follows it.
+    static constexpr float kCallbackDelay = 0.1f;
+    // Children of a model anchor are destroyed kChildDestroyDelay + kChildDestroyStep × i
+    // seconds after a rebuild (child i, from 0); they are hidden at once.
+    static constexpr float kChildDestroyDelay = 0.5f;
+    static constexpr float kChildDestroyStep = 0.25f;
+    // Every sixth win offers a free skin; won levels ending in 7 (new level ending in 8) ask for
+    // a rating.
+    static constexpr int kFreeSkinEveryWins = 6;
+    static constexpr int kRatingLevelDigit = 8;
+    // The sorting layer the model copies are moved to; PopupModelView draws exactly that layer.
+    static constexpr const char* kModelSortingLayer = "UI";
+
+    // Authored: which screen this is ("popupType" in content; "type" names the component).
+    EndGameType type = EndGameType::WIN;
+    // The video button whose enabled state follows video availability.
+    eng::Ref<CustomButton> videoBtnToUpdateState;
+    // Video (win: multiply the coins; lose: skip the level), continue (win: next level; lose:
+    // retry) and, on the win screen, the city button.
+    eng::Ref<eng::GameObject> btnVideo;
+    eng::Ref<eng::GameObject> btnContinue;
+    eng::Ref<eng::GameObject> btnCity;
+    // Set by the model builders: the outfit's animator, and the girl's (kept once built).
+    eng::Ref<eng::Animator> modelAnimator;
+    eng::Ref<eng::Animator> girlAnimator;
+    // Coins awarded, and what the video would pay in total.
+    eng::Ref<TextCounter> addingCoinsText;
+    eng::Ref<TextCounter> multipleAddingCoinsText;
+    // Coins of this showing: paid when shown; after a granted win video, the extra coins paid.
+    int _addingCoins = 0;
+    // Where the outfit stands on the lose screen.
+    eng::Ref<eng::GameObject> modelLoseTfs;
+    // Set by UiManager before the win screen is shown.
+    WinType winType = WinType::Car;
+    // The four win scenes; each has a child "Character" for the outfit, optionCar a child "Car"
+    // and optionGirl a child "Girl".
+    eng::Ref<eng::GameObject> optionCar;
+    eng::Ref<eng::GameObject> optionGirl;
+    eng::Ref<eng::GameObject> optionDoor;
+    eng::Ref<eng::GameObject> optionBonus;
+    // The level number line under the title ("LEVEL 12"); optional.
+    eng::Ref<eng::Text> levelText;
+    // Zone 0's minLevelToUnlock is the level whose win opens the city.
+    eng::AssetRef<CityConfig> cityConfig;
+    // The card that pops in when the screen is shown; optional.
+    eng::Ref<eng::GameObject> panel;
+    // Reference pixels of the popup's area kept clear of the panel's rectangle: above it (the
+    // coin bar, and the ribbon that sticks out of the card), below it and on each side.
+    float panelTopReserve = 280;
+    float panelBottomReserve = 40;
+    float panelSideReserve = 30;
+
+    void Reflect(eng::FieldVisitor& v) override;
+
+    // Hides the popup (PopupBase) and binds the buttons' clicks.
+    void OnCreate() override;
+    void OnShowing() override;
+    void OnShown() override;
+    void OnHiding() override;
+
+    // Buttons.
+    void OnClickBtnVideo();
+    void OnClickBtnContinue();
+    void OnClickBtnBuild();
+
+    // Callbacks of the ad facade (and of Continue).
+    void EndGameWinRewardCallback();
+    void EndGameLoseRewardCallback();
+    void EndGameInterCallback();
+    void UpdateVideoBtn();
+
+    // Model builders: replace what stands at `anchor` with a copy of the worn outfit, the car
+    // skin in use or the girl. None (logged) when the template cannot be loaded.
+    eng::GameObject* UpdateModelOnTop(eng::GameObject* anchor);
+    eng::GameObject* UpdateCarOnTop(eng::GameObject* anchor);
+    eng::GameObject* UpdateGirlOnTop(eng::GameObject* anchor);
+
+    // The level whose win shows only the city button; 0 when no city is configured.
+    int CityOpeningLevel() const;
+    // The coins a win pays when shown (twice the award); draws from eng::Random for a level that
+    // is not a bonus level.
+    static int DrawWinCoins();
+
+private:
+    enum class ModelKind { Outfit, Car, Girl };
+    eng::GameObject* BuildModel(eng::GameObject* anchor, const std::string& templateName, ModelKind kind);
+    void ShowWinScene();
+    void FadeIntoNextGame();
+    // Sets `trigger` when the controller has it, else `fallback` (a controller made for the level
+    // only knows its generic victory and fright triggers).
+    static void Trigger(eng::Animator* animator, const std::string& trigger, const std::string& fallback);
+    // Centres the panel in the part of the popup's area left free by the reserves and pops it in
+    // at the scale that fits it there (at most 1), so short screens still show the whole card.
+    void PopIn();
+    void FitPanel();
+    eng::Runtime<float> _panelScale{1.0f};
+};
+
+// Draws the models standing at its object (the copies the popup builds) inside the UI, where the
+// object's rectangle is: the canvas draws after the world, so world renderers under a UI object
+// would otherwise be hidden below the panel. Every live renderer below the object on sorting
+// layer "UI" is drawn, `pixelsPerUnit` reference pixels per model unit, with the model's own
+// origin at the rectangle's pivot; the usual sorting-order and depth order applies among them.
+// The object's transform is parked far outside any play camera's view, so the world pass, which
+// still sees those renderers, never shows them over the level.
+class PopupModelView : public eng::Graphic {
+    ENG_COMPONENT(PopupModelView)
+
+    PopupModelView() { raycastTarget = false; }
+
+    // World x of the parked transform.
+    static constexpr float kParkedX = 5000.0f;
+
+    float pixelsPerUnit = 200;
+    // Mirrors the models left-right (a character facing the car on its right).
+    bool flipX = false;
+
+    void Reflect(eng::FieldVisitor& v) override {
+        eng::Graphic::Reflect(v);
+        v("pixelsPerUnit", pixelsPerUnit);
+        v("flipX", flipX);
+    }
+
+    void OnEnable() override;
+    void DrawUi(eng::DrawList& list, const eng::UiFrame& frame, float groupAlpha) override;
+    bool HitTest(eng::Vec2, const eng::UiFrame&) const override { return false; }
+};

@@ -1,0 +1,79 @@
+// The home screen, shown over the prepared level between games: level number, Play, the side
+// screens, the city (once its first zone is open) and four pulsing badges that say something
+// can be collected or bought (lucky spin, daily reward, skins, city).
+//
+// Buttons of side screens that are not in the scene (no UiManager reference) stay hidden; the
+// city button works only when the "City" scene is among the content.
+#pragma once
+
+#include "core/CityConfig.h"
+#include "core/ShopConfig.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "ui/CustomButton.h"
+#include "ui/PopupBase.h"
+
+class PopupHome : public PopupBase {
+    ENG_COMPONENT(PopupHome)
+
+    // Name of the city scene.
+    static constexpr const char* kCitySceneName = "City";
+
+    // Visible only in debug mode (and when the debug screen exists).
+    eng::Ref<eng::GameObject> btnDebug;
+    // Child 0: the unlocked look; child 1: the locked look, whose child 0 is a label.
+    eng::Ref<CustomButton> btnCity;
+    eng::Ref<eng::Text> levelText;
+    eng::Ref<eng::GameObject> notiSpin;
+    eng::Ref<eng::GameObject> notiDaily;
+    eng::Ref<eng::GameObject> notiSkin;
+    eng::Ref<eng::GameObject> notiCity;
+    eng::AssetRef<ShopConfig> shopConfig;
+    eng::AssetRef<CityConfig> cityConfig;
+    // The buttons, wired to the handlers below on creation.
+    eng::Ref<CustomButton> btnPlay;
+    eng::Ref<CustomButton> btnSetting;
+    eng::Ref<CustomButton> btnLuckySpin;
+    eng::Ref<CustomButton> btnDailyReward;
+    eng::Ref<CustomButton> btnSkinShop;
+    eng::Ref<CustomButton> btnChestRoom;
+    eng::Ref<CustomButton> btnGiftCode;
+    eng::Ref<CustomButton> btnCashShop;
+    eng::Ref<CustomButton> btnRate;
+    eng::Ref<CustomButton> btnFacebook;
+
+    void Reflect(eng::FieldVisitor& v) override;
+    void OnCreate() override;
+    void OnShowing() override;
+
+    void UpdateNotiIcon();
+    // Stops the badge's tweens, sets its scale to 1 and pulses it to 0.8 and back, forever.
+    static void SetAnimNoti(eng::GameObject* badge);
+    // An outfit or car skin can be bought with the coins held or unlocked by a video.
+    bool HasNotiSkin() const;
+    // An open zone has an unbought upgrade step priced 0 or more that the coins held cover.
+    bool HasNotiCity() const;
+
+    void OnClickBtnPlay();
+    void OnClickBtnSetting();
+    void OnClickBtnLuckySpin();
+    void OnClickBtnDailyReward();
+    void OnClickBtnSkinShop();
+    void OnClickBtnChestRoom();
+    void OnClickBtnGiftCode();
+    void OnClickBtnCashShop();
+    void OnClickBtnRate();
+    void OnClickBtnFacebook();
+    void OnClickBtnDebug();
+    // Loads the city scene in place of this one; also used by the end-game popup's city button.
+    void OnClickBtnCity();
+
+    // The city scene is among the content.
+    static bool CitySceneExists();
+
+private:
+    // Hides home and shows `popup`, when that screen exists.
+    void OpenSideScreen(PopupBase* popup);
+    // Hides the buttons of side screens that are not in the scene.
+    void UpdateSideButtons();
+};
