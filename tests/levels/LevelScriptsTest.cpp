@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct LevelCase {
     ArtSet set;
     int number;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.set.prefix << c.number;
+}
 
 struct Script {
     std::string file;
@@ -118,7 +124,7 @@ protected:
     void Play(const Script& s, int shift) {
         const LevelCase& c = GetParam();
         std::ostringstream script;
-        script << "pref CurrentLevel " << c.number << "\n"
+        script << "pref CULEVL " << c.number << "\n"
                << "pref USING_SIMPLE_THEME " << c.set.simpleTheme << "\n"
                << "pref USING_SIMPLE_THEME_TYPE_3 " << c.set.simpleThemeType3 << "\n"
                << "wait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 1.5\n"

@@ -13,9 +13,10 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// Order: backdrop, panel, ground fill/outline, wall fill/outline, ledge fill/outline, danger fill/outline.
-const std::vector<std::string> kDefault = {"#BFD7EA", "#D7E6F2", "#8AB17D", "#4E7345", "#6C8EAD",
-                                           "#3E5B77", "#C9A77C", "#7A5C3E", "#E07A5F", "#8C3B2A"};
+// Order: backdrop, panel, ground fill/outline, wall fill/outline, ledge fill/outline, danger
+// fill/outline, soil under the floor.
+const std::vector<std::string> kDefault = {"#BFD7EA", "#D7E6F2", "#8AB17D", "#4E7345", "#6C8EAD", "#3E5B77",
+                                           "#C9A77C", "#7A5C3E", "#E07A5F", "#8C3B2A", "#7E9F72"};
 
 ArtSet Make(const char* prefix, const std::vector<std::string>& colours) {
     ArtSet set{prefix, {}};
@@ -30,10 +31,10 @@ const std::vector<ArtSet>& GeneratedSets() {
     static const std::vector<ArtSet> sets = {
         // The classic set: a warm sunset over sandstone and brick.
         Make("Level_", {"#F7D3A6", "#FCE7CC", "#C97B4A", "#7E4624", "#9A7B6F", "#5C463E", "#E3B23C",
-                        "#8F6C16", "#D64545", "#7A1F1F"}),
+                        "#8F6C16", "#D64545", "#7A1F1F", "#A9683F"}),
         // The third set: cool mint walls over slate and violet.
         Make("Level_OP3_", {"#C8E6D0", "#E4F4E9", "#7D8FA6", "#46556B", "#5E6E8C", "#323D52", "#B794D6",
-                            "#6B4A8C", "#F28482", "#A23B3A"}),
+                            "#6B4A8C", "#F28482", "#A23B3A", "#66778F"}),
     };
     return sets;
 }
