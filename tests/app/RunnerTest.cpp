@@ -1,6 +1,7 @@
 // The game executable run headless, as tests and reviewers use it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,15 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HeadlessRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<nlohmann::json> dumps;
-    std::string errors;
-};
+using RunResult = testsupport::HeadlessRun;
 
 class RunnerTest : public ::testing::Test {
 protected:
@@ -30,31 +29,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // Runs of one test share their preference store.
     RunResult Run(const std::string& script, const std::string& extra = "--scene Demo") {
-        const fs::path scriptFile = dir_ / "script.txt";
-        std::ofstream(scriptFile) << script;
-        const fs::path dumpFile = dir_ / "dump.jsonl", errFile = dir_ / "stderr.txt";
-        fs::remove(dumpFile);
-        std::string cmd = std::string(PINHEIST_BINARY) + " --headless " + extra + " --data '" +
-                          (dir_ / "data").string() + "' --script '" + scriptFile.string() + "' --dump '" +
-                          dumpFile.string() + "' 2> '" + errFile.string() + "'";
-        RunResult r;
-        int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream dumps(dumpFile);
-        for (std::string line; std::getline(dumps, line);)
-            r.dumps.push_back(nlohmann::json::parse(line));
-        std::stringstream err;
-        err << std::ifstream(errFile).rdbuf();
-        r.errors = err.str();
-        return r;
+        return testsupport::RunHeadless(dir_, script, extra, /*keepData=*/true);
     }
 
     static std::vector<std::string> LogTexts(const nlohmann::json& dump) {
-        std::vector<std::string> out;
-        for (auto& l : dump["log"])
-            out.push_back(l["text"]);
-        return out;
+        return testsupport::LogTexts(dump);
     }
 
     fs::path dir_;
