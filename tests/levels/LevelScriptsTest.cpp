@@ -174,4 +174,23 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelScripts, ::testing::ValuesIn(AllCases()),
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelScripts);
 
+// Every level a player meets before the loop exists in the three art sets and has its scripts.
+TEST(LevelCatalogue, EveryLevelBeforeTheLoopShipsInEachArtSetWithScripts) {
+    const fs::path content = PINHEIST_SOURCE_CONTENT, scripts = PINHEIST_LEVEL_SCRIPTS;
+    for (const char* config : {"LevelLoopingConfig", "LevelLoopingConfigOP2", "LevelLoopingConfigOP3"}) {
+        std::ifstream in(content / "config" / (std::string(config) + ".json"));
+        const nlohmann::json order = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(order.is_object()) << config;
+        const int last = order.value("levelIdBeforeLoop", 0);
+        EXPECT_GE(last, 30) << config;
+        for (int n = 1; n <= last; ++n) {
+            for (const ArtSet& set : kArtSets)
+                EXPECT_TRUE(fs::exists(content / "templates" / (set.prefix + std::to_string(n) + ".json")))
+                    << set.prefix << n;
+            EXPECT_TRUE(fs::exists(scripts / (std::to_string(n) + ".win"))) << "level " << n;
+            EXPECT_TRUE(fs::exists(scripts / (std::to_string(n) + ".lose"))) << "level " << n;
+        }
+    }
+}
+
 }  // namespace
