@@ -1,5 +1,7 @@
 #include "services/AdOverlay.h"
 
+#include "engine/render/Font.h"
+
 #include <cmath>
 #include <string>
 
@@ -48,6 +50,7 @@ eng::Text* Label(GameObject* parent, const char* name, Vec2 anchor, Vec2 positio
                  const std::string& text, float fontSize, Color color) {
     auto* label = Node(parent, name, anchor, position, size)->AddComponent<eng::Text>();
     label->SetText(text);
+    label->font = eng::AssetRef<eng::Font>(nullptr, "Lato-Black");
     label->fontSize = fontSize;
     label->SetColor(color);
     label->alignment = eng::TextAnchor::MiddleCenter;

@@ -19,7 +19,6 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SortingLayers.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenBuilders.h"
@@ -204,7 +203,7 @@ void PopupEndGame::OnShown() {
             "ERROR while PlayBackgroundSound with name: BG_SOUND_DEFAULT: no SoundManager in the scene");
     PayCoins(_addingCoins);
     if (type == EndGameType::LOSE) {
-        Trigger(modelAnimator.get(), "lose", "scare");
+        if (eng::Animator* model = modelAnimator.get()) model->SetTrigger("lose");
         PlayFx(SoundType::LOSE);
     } else {
         if (TextCounter* counter = multipleAddingCoinsText.get())
@@ -212,7 +211,8 @@ void PopupEndGame::OnShown() {
         PlayFx(SoundType::WIN);
         static const char* const kWinTriggers[] = {"win_car", "win_girl", "win_door", "win_bonus"};
         const int t = static_cast<int>(winType);
-        if (t >= 0 && t < 4) Trigger(modelAnimator.get(), kWinTriggers[t], "victory");
+        if (eng::Animator* model = modelAnimator.get(); model && t >= 0 && t < 4)
+            model->SetTrigger(kWinTriggers[t]);
         if (eng::Animator* girl = girlAnimator.get()) girl->SetTrigger("victory_1");
     }
     PopIn();
@@ -241,14 +241,6 @@ void PopupEndGame::PopIn() {
     eng::Tweens::Kill(g);
     g->transform().SetLocalScale({kPopInFromScale * fit, kPopInFromScale * fit, 1});
     eng::DOScale(g, fit, kPopInSeconds)->SetEase(eng::Ease::OutBack).SetLink(*g);
-}
-
-void PopupEndGame::Trigger(eng::Animator* animator, const std::string& trigger, const std::string& fallback) {
-    if (!animator) return;
-    if (animator->HasParameter(trigger) || !animator->HasParameter(fallback))
-        animator->SetTrigger(trigger);
-    else
-        animator->SetTrigger(fallback);
 }
 
 void PopupEndGame::OnHiding() {
@@ -339,8 +331,7 @@ void PopupEndGame::EndGameInterCallback() {
                     Hide();
                     return;
                 }
-                if (wonLevel % kFreeSkinEveryWins != 0 && !GameBase::RatingGame() &&
-                    newLevel % 10 == kRatingLevelDigit && rate) {
+                if (!GameBase::RatingGame() && newLevel % 10 == kRatingLevelDigit && rate) {
                     rate->Show();
                     Hide();
                     return;

@@ -120,9 +120,6 @@ private:
     eng::GameObject* BuildModel(eng::GameObject* anchor, const std::string& templateName, ModelKind kind);
     void ShowWinScene();
     void FadeIntoNextGame();
-    // Sets `trigger` when the controller has it, else `fallback` (a controller made for the level
-    // only knows its generic victory and fright triggers).
-    static void Trigger(eng::Animator* animator, const std::string& trigger, const std::string& fallback);
     // Centres the panel in the part of the popup's area left free by the reserves and pops it in
     // at the scale that fits it there (at most 1), so short screens still show the whole card.
     void PopIn();
