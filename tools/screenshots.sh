@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots headless into docs/screenshots/ (run after ./tools/build.sh).
+#   tools/screenshots.sh [path/to/pinheist]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BIN=${1:-build/pinheist}
+OUT=docs/screenshots
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+mkdir -p "$OUT"
+
+shoot() {  # NAME SCRIPT: plays SCRIPT on a fresh store
+  rm -rf "$TMP/data"
+  printf '%b' "$2" > "$TMP/script.txt"
+  "$BIN" --headless --data "$TMP/data" --script "$TMP/script.txt" > /dev/null 2> "$TMP/log.txt" ||
+    { cat "$TMP/log.txt"; exit 1; }
+  echo "$OUT/$1.png"
+}
+
+shoot home "pref TTCS 1250\nwait 3.5\nscreenshot $OUT/home.png\n"
+shoot settings "pref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnSetting\nwait 0.5\nscreenshot $OUT/settings.png\n"
+shoot hud "pref CULEVL 12\npref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 1\nscreenshot $OUT/hud.png\n"
+shoot level-classic "pref CULEVL 9\npref USING_SIMPLE_THEME 0\nwait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 1\nscreenshot $OUT/level-classic.png\n"
+shoot level-op3 "pref CULEVL 24\npref USING_SIMPLE_THEME_TYPE_3 1\nwait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 1\nscreenshot $OUT/level-op3.png\n"
+shoot win "wait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 1.5\ntap-object \"Pin (1)\"\nwait 6.5\nscreenshot $OUT/win.png\n"
+shoot lose "wait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 12\nscreenshot $OUT/lose.png\n"
+shoot ad "wait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 12\nclick Canvas/PopupEndGameLOSE/Panel/BtnVideo\nwait 2\nscreenshot $OUT/ad.png\n"
