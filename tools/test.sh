@@ -7,4 +7,7 @@ BUILD_DIR=build
 if [[ "${1:-}" == "--sanitize" ]]; then BUILD_DIR=build-asan; fi
 bash tools/build.sh "$@"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# Under the sanitizers the windowed tests use SDL's dummy video driver: the offscreen driver loads
+# Mesa's EGL, whose unloaded driver leaves allocations that the leak checker cannot attribute.
+if [[ "$BUILD_DIR" == build-asan ]]; then export SDL_VIDEODRIVER=dummy; fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300
