@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Layers.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -435,16 +436,19 @@ eng::GameObject* PopupEndGame::BuildModel(eng::GameObject* anchor, const std::st
     copy->transform().SetLocal({0, 0, 0}, turn, {1, 1, 1});
     for (eng::Renderer* r : copy->GetComponentsInChildren<eng::Renderer>(true))
         r->sortingLayer = kModelSortingLayer;
+    // On the "UI" object layer, which the play camera does not see: only the popup draws them.
+    if (const int uiLayer = eng::Layers::NameToLayer(kModelSortingLayer); uiLayer >= 0)
+        copy->Walk([uiLayer](eng::GameObject* g) {
+            g->SetLayer(uiLayer);
+            return true;
+        });
+    else
+        eng::Log::Error("PopupEndGame: no object layer named \"UI\"; the models also show in the level");
     copy->SetActive(true);
     return copy;
 }
 
 // ---- PopupModelView ----
-
-void PopupModelView::OnEnable() {
-    eng::Vec3 p = transform().position();
-    transform().SetPosition({kParkedX, p.y, p.z});
-}
 
 void PopupModelView::DrawUi(eng::DrawList& list, const eng::UiFrame& frame, float /*groupAlpha*/) {
     eng::GameObject* self = gameObject();

@@ -42,7 +42,8 @@ class PopupEndGame : public PopupBase {
     // a rating.
     static constexpr int kFreeSkinEveryWins = 6;
     static constexpr int kRatingLevelDigit = 8;
-    // The sorting layer the model copies are moved to; PopupModelView draws exactly that layer.
+    // The sorting layer and object layer the model copies are moved to; PopupModelView draws
+    // exactly that sorting layer, and play cameras leave that object layer out.
     static constexpr const char* kModelSortingLayer = "UI";
 
     // Authored: which screen this is ("popupType" in content; "type" names the component).
@@ -132,15 +133,12 @@ private:
 // would otherwise be hidden below the panel. Every live renderer below the object on sorting
 // layer "UI" is drawn, `pixelsPerUnit` reference pixels per model unit, with the model's own
 // origin at the rectangle's pivot; the usual sorting-order and depth order applies among them.
-// The object's transform is parked far outside any play camera's view, so the world pass, which
-// still sees those renderers, never shows them over the level.
+// The copies sit on the "UI" object layer, which the play camera's culling mask leaves out, so the
+// world pass never shows them over the level.
 class PopupModelView : public eng::Graphic {
     ENG_COMPONENT(PopupModelView)
 
     PopupModelView() { raycastTarget = false; }
-
-    // World x of the parked transform.
-    static constexpr float kParkedX = 5000.0f;
 
     float pixelsPerUnit = 200;
     // Mirrors the models left-right (a character facing the car on its right).
@@ -152,7 +150,6 @@ class PopupModelView : public eng::Graphic {
         v("flipX", flipX);
     }
 
-    void OnEnable() override;
     void DrawUi(eng::DrawList& list, const eng::UiFrame& frame, float groupAlpha) override;
     bool HitTest(eng::Vec2, const eng::UiFrame&) const override { return false; }
 };

@@ -23,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Rng.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -340,6 +341,13 @@ TEST_F(PopupEndGameTest, ModelBuilderReplacesTheAnchorWithAnAnimatedCopyOnTheUiL
     ASSERT_FALSE(renderers.empty());
     for (eng::Renderer* r : renderers)
         EXPECT_EQ(r->sortingLayer, "UI") << r->gameObject()->name();
+    // The play camera leaves the copy's object layer out: only the popup draws the model.
+    eng::Camera* play = eng::Camera::main();
+    ASSERT_NE(play, nullptr);
+    copy->Walk([play](eng::GameObject* g) {
+        EXPECT_FALSE(play->SeesLayer(g->layer())) << g->name();
+        return true;
+    });
     // No bat in the copy, and the template keeps its own for the levels.
     copy->Walk([](eng::GameObject* g) {
         EXPECT_FALSE(g->name() == "baseballBat" && g->activeInHierarchy());
