@@ -32,7 +32,9 @@
 
 namespace {
 
-constexpr const char* kCityScene = "City";
+bool SceneExists(const std::string& scene) {
+    return !eng::ContentPaths::Find("scenes/" + scene + ".json").empty();
+}
 constexpr const char* kGirlTemplate = "TargetGirl";
 // Popping in: the panel grows from this scale to 1 with an overshoot.
 constexpr float kPopInFromScale = 0.85f;
@@ -102,6 +104,7 @@ void PopupEndGame::Reflect(eng::FieldVisitor& v) {
     v("optionBonus", optionBonus);
     v("levelText", levelText);
     v("cityConfig", cityConfig);
+    v("cityScene", cityScene);
     v("panel", panel);
     v("panelTopReserve", panelTopReserve);
     v("panelBottomReserve", panelBottomReserve);
@@ -159,7 +162,8 @@ void PopupEndGame::OnShowing() {
         if (TextCounter* counter = addingCoinsText.get()) counter->Initialize(_addingCoins);
         if (TextCounter* counter = multipleAddingCoinsText.get()) counter->Initialize(0);
         const int cityLevel = CityOpeningLevel();
-        const bool cityOpens = cityLevel > 0 && GameBase::CurrentLevel() == cityLevel;
+        const bool cityOpens =
+            cityLevel > 0 && GameBase::CurrentLevel() == cityLevel && SceneExists(cityScene);
         SetActive(btnCity, cityOpens);
         SetActive(btnVideo, !cityOpens);
         SetActive(btnContinue, !cityOpens);
@@ -358,14 +362,14 @@ void PopupEndGame::FadeIntoNextGame() {
 }
 
 void PopupEndGame::OnClickBtnBuild() {
-    if (eng::ContentPaths::Find(std::string("scenes/") + kCityScene + ".json").empty()) {
-        eng::Log::Error(std::string("PopupEndGame: there is no \"") + kCityScene +
+    if (!SceneExists(cityScene)) {
+        eng::Log::Error("PopupEndGame: there is no \"" + cityScene +
                         "\" scene to open; the win screen stays");
         return;
     }
     GameBase::SetCurrentLevel(GameBase::CurrentLevel() + 1);
     GameBase::IsTriggerTutorialCity = true;
-    eng::SceneManager::LoadScene(kCityScene, eng::LoadSceneMode::Single);
+    eng::SceneManager::LoadScene(cityScene, eng::LoadSceneMode::Single);
 }
 
 eng::GameObject* PopupEndGame::UpdateModelOnTop(eng::GameObject* anchor) {

@@ -77,6 +77,9 @@ class PopupEndGame : public PopupBase {
     eng::Ref<eng::Text> levelText;
     // Zone 0's minLevelToUnlock is the level whose win opens the city.
     eng::AssetRef<CityConfig> cityConfig;
+    // The scene the city button opens. A build without it never offers the city button: the
+    // city level's win screen then goes on like any other.
+    std::string cityScene = "City";
     // The card that pops in when the screen is shown; optional.
     eng::Ref<eng::GameObject> panel;
     // Reference pixels of the popup's area kept clear of the panel's rectangle: above it (the

@@ -230,6 +230,7 @@ TEST_F(PopupEndGameTest, CityOpeningLevelOffersOnlyTheCityButton) {
     const int cityLevel = win_->CityOpeningLevel();
     ASSERT_GT(cityLevel, 0);
     GameBase::SetCurrentLevel(cityLevel);
+    win_->cityScene = "Demo";  // a scene that ships stands in for the city
     ShowWin();
     EXPECT_TRUE(Active(win_->btnCity));
     EXPECT_FALSE(Active(win_->btnVideo));
@@ -241,17 +242,25 @@ TEST_F(PopupEndGameTest, CityOpeningLevelOffersOnlyTheCityButton) {
     EXPECT_FALSE(Active(win_->btnCity));
     EXPECT_TRUE(Active(win_->btnVideo));
     EXPECT_TRUE(Active(win_->btnContinue));
+    win_->Hide();
+
+    // Without the city scene the city level's win goes on like any other.
+    GameBase::SetCurrentLevel(cityLevel);
+    win_->cityScene = "NoSuchCity";
+    ShowWin();
+    EXPECT_FALSE(Active(win_->btnCity));
+    EXPECT_TRUE(Active(win_->btnContinue));
 }
 
 TEST_F(PopupEndGameTest, CityButtonWithoutACitySceneStaysOnTheWinScreen) {
-    if (!eng::ContentPaths::Find("scenes/City.json").empty()) GTEST_SKIP() << "the city scene exists";
+    win_->cityScene = "NoSuchCity";
     const int cityLevel = win_->CityOpeningLevel();
     GameBase::SetCurrentLevel(cityLevel);
     ShowWin();
     eng::Log::ClearCapture();
     win_->OnClickBtnBuild();
     Step(2);
-    EXPECT_TRUE(eng::Log::Contains("no \"City\" scene"));
+    EXPECT_TRUE(eng::Log::Contains("no \"NoSuchCity\" scene"));
     EXPECT_EQ(GameBase::CurrentLevel(), cityLevel);
     EXPECT_FALSE(GameBase::IsTriggerTutorialCity);
     EXPECT_TRUE(win_->IsShown());
