@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenBuilders.h"
+#include "services/AdManager.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -199,6 +200,10 @@ void PopupHome::OnClickBtnPlay() {
         GameManager::Instance->StartGame();
     else
         eng::Log::Error("PopupHome: no GameManager to start the game");
+    if (AdManager* ads = AdManager::Instance.get()) {
+        ads->allowShowBanner = false;
+        ads->ShowBanner();
+    }
 }
 
 void PopupHome::OnClickBtnSetting() {

@@ -97,6 +97,10 @@ void PopupInGame::UpdateVideoBtn() {
 void PopupInGame::OnClickBtnBack() {
     if (!IsPlaying()) return;
     SetState(GameState::STOP);
+    if (AdManager* ads = AdManager::Instance.get()) {
+        ads->allowShowBanner = false;
+        ads->HideBanner();
+    }
     FadeIn(nullptr);
 }
 

@@ -195,9 +195,12 @@ TEST_F(PopupHomeTest, MissingScreensKeepTheirButtonsHiddenAndSettingsRoundTrip) 
 }
 
 TEST_F(PopupHomeTest, PlayStartsTheGame) {
+    AdManager* ads = AddAdFacade();
+    ads->allowShowBanner = true;
     GameManager::Instance->PrepareGame();
     ASSERT_EQ(home().btnPlay->gameObject()->name(), "BtnPlay");
     ASSERT_TRUE(Click(home().btnPlay.get()));
     EXPECT_EQ(GameManager::Instance->currentGameState, GameState::PLAYING);
+    EXPECT_FALSE(ads->allowShowBanner);
     EXPECT_EQ(VisiblePopups(), nlohmann::json::array({"PopupInGame"}));
 }

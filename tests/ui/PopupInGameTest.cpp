@@ -69,8 +69,11 @@ TEST_F(PopupInGameTest, BackAndRestartActOnlyWhilePlaying) {
     EXPECT_EQ(GameBase::CurrentLevel(), 1);
     EXPECT_EQ(VisiblePopups(), nlohmann::json::array({"PopupInGame"}));
 
+    AdManager* ads = AddAdFacade();
+    ads->allowShowBanner = true;
     ASSERT_TRUE(Click(hud().btnBack.get()));
     EXPECT_EQ(GameManager::Instance->currentGameState, GameState::STOP);
+    EXPECT_FALSE(ads->allowShowBanner);
     Seconds(3);
     EXPECT_EQ(GameManager::Instance->currentGameState, GameState::PREPARE);
     EXPECT_EQ(VisiblePopups(), nlohmann::json::array({"PopupHome"}));
