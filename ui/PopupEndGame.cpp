@@ -126,6 +126,14 @@ void PopupEndGame::OnCreate() {
     bind(btnCity, [this] { OnClickBtnBuild(); });
 }
 
+std::function<void()> PopupEndGame::Guarded(void (PopupEndGame::*method)()) {
+    // The ad facade outlives scenes: a handler left on it by a popup that is gone does nothing.
+    eng::Ref<PopupEndGame> self(this);
+    return [self, method] {
+        if (PopupEndGame* popup = self.get()) (popup->*method)();
+    };
+}
+
 int PopupEndGame::CityOpeningLevel() const {
     const CityConfig* city = cityConfig.get();
     if (!city || city->listZone.empty()) return 0;
@@ -171,7 +179,8 @@ void PopupEndGame::OnShowing() {
     }
 
     if (AdManager* ads = AdManager::Instance.get())
-        ads->updateVideoBtns.Add(this, "PopupEndGame::UpdateVideoBtn", [this] { UpdateVideoBtn(); });
+        ads->updateVideoBtns.Add(this, "PopupEndGame::UpdateVideoBtn",
+                                 Guarded(&PopupEndGame::UpdateVideoBtn));
 }
 
 void PopupEndGame::ShowWinScene() {
@@ -272,10 +281,10 @@ void PopupEndGame::OnClickBtnVideo() {
     }
     if (type == EndGameType::WIN)
         ads->adsRewardCallback.Add(this, "PopupEndGame::EndGameWinRewardCallback",
-                                   [this] { EndGameWinRewardCallback(); });
+                                   Guarded(&PopupEndGame::EndGameWinRewardCallback));
     else
         ads->adsRewardCallback.Add(this, "PopupEndGame::EndGameLoseRewardCallback",
-                                   [this] { EndGameLoseRewardCallback(); });
+                                   Guarded(&PopupEndGame::EndGameLoseRewardCallback));
     ads->ShowVideo();
 }
 
@@ -314,7 +323,8 @@ void PopupEndGame::OnClickBtnContinue() {
         EndGameInterCallback();
         return;
     }
-    ads->adsInterCallback.Add(this, "PopupEndGame::EndGameInterCallback", [this] { EndGameInterCallback(); });
+    ads->adsInterCallback.Add(this, "PopupEndGame::EndGameInterCallback",
+                              Guarded(&PopupEndGame::EndGameInterCallback));
     ads->ShowInter();
 }
 

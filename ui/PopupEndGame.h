@@ -16,6 +16,8 @@
 // request were over.
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "core/CityConfig.h"
@@ -128,6 +130,8 @@ private:
     // at the scale that fits it there (at most 1), so short screens still show the whole card.
     void PopIn();
     void FitPanel();
+    // `method` on this popup while it lives; the handler the ad facade's lists keep.
+    std::function<void()> Guarded(void (PopupEndGame::*method)());
     eng::Runtime<float> _panelScale{1.0f};
 };
 

@@ -211,6 +211,28 @@ TEST_F(PopupEndGameTest, VideoClosedBeforeItsRewardChangesNothing) {
     }
 }
 
+// The ad facade outlives scenes: handlers left by an end screen that is gone (a scene change
+// while it showed) must do nothing when the facade raises them.
+TEST_F(PopupEndGameTest, HandlersLeftByAScreenThatIsGoneDoNothing) {
+    AdManager* ads = AddAdFacade();
+    GameBase::SetCurrentLevel(5);
+    win_->Show();
+    Click(win_->btnVideo);
+    Click(win_->btnContinue);
+    ASSERT_EQ(ads->updateVideoBtns.Count(), 1u);
+    ASSERT_EQ(ads->adsRewardCallback.Count(), 1u);
+    ASSERT_EQ(ads->adsInterCallback.Count(), 1u);  // it takes itself off 0.1 s after it ran
+    eng::Destroy(win_->gameObject());
+    win_ = nullptr;
+    Step(2);
+    const int coins = GameBase::TotalCoins();
+    ads->adsInterCallback.Invoke();
+    GrantReward(ads);
+    Seconds(0.5f);  // updateVideoBtns is raised every frame meanwhile
+    EXPECT_EQ(GameBase::TotalCoins(), coins);
+    EXPECT_EQ(GameBase::CurrentLevel(), 5);
+}
+
 TEST_F(PopupEndGameTest, VideoButtonFollowsVideoAvailabilityWhileShown) {
     AdManager* ads = AddAdFacade();
     win_->Show();
