@@ -24,6 +24,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/ShapeRenderer.h"
 #include "gameplay/Character.h"
+#include "gameplay/TargetCar.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -434,6 +435,10 @@ TEST_F(GameFlowTest, PrepareCarSwapsTheModel) {
     EXPECT_EQ(body->color, eng::Color::RGB(0xE74C3C));
     Tick();
     EXPECT_FALSE(eng::GameObject::Find("TargetCar_2(Clone)"));  // the temporary copy is gone
+    // The car plays the skin's own animations (its door opens), not the hidden model's.
+    auto* target = car->GetComponent<TargetCar>();
+    ASSERT_TRUE(target && target->_animator);
+    EXPECT_TRUE(target->_animator->gameObject()->IsChildOf(newModel));
 
     // No template: the car keeps its model. No car: nothing happens.
     lm().PrepareCar(42);
