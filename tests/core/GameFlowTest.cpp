@@ -25,6 +25,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "gameplay/Character.h"
 #include "gameplay/TargetCar.h"
+#include "tests/support/FreshState.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -32,11 +33,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void ResetProgress() {
-    eng::Prefs::Close();
-    eng::Prefs::DeleteAll();
+    // The cache matters too: the level orders are rewritten in memory by reshuffles.
+    testsupport::ResetStoreAndCaches();
     eng::Platform::SetKind(eng::Platform::Kind::Desktop);
-    eng::Assets::ClearCache();  // the level orders are rewritten in memory by reshuffles
-    eng::Log::ClearCapture();
 }
 
 int CountLines(const std::string& needle) {

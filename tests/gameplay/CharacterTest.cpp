@@ -24,6 +24,7 @@
 #include "gameplay/Ground.h"
 #include "gameplay/GroundChecking.h"
 #include "gameplay/PinNormal.h"
+#include "tests/support/FreshState.h"
 
 namespace {
 
@@ -87,10 +88,7 @@ protected:
         Reset();
     }
     static void Reset() {
-        eng::Prefs::Close();
-        eng::Prefs::DeleteAll();
-        eng::Assets::ClearCache();
-        eng::Log::ClearCapture();
+        testsupport::ResetStoreAndCaches();
         GameManager::Instance.Reset();
         SoundManager::Instance.Reset();
         LevelManager::Instance.Reset();

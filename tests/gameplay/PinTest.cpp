@@ -23,6 +23,7 @@
 #include "gameplay/PinMoving.h"
 #include "gameplay/PinNormal.h"
 #include "gameplay/Railway.h"
+#include "tests/support/FreshState.h"
 
 namespace {
 
@@ -90,10 +91,7 @@ protected:
         Reset();
     }
     static void Reset() {
-        eng::Prefs::Close();
-        eng::Prefs::DeleteAll();
-        eng::Assets::ClearCache();
-        eng::Log::ClearCapture();
+        testsupport::ResetStoreAndCaches();
         GameManager::Instance.Reset();
         SoundManager::Instance.Reset();
         LevelManager::Instance.Reset();

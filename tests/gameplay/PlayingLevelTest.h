@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "tests/support/FreshState.h"
 
 class PlayingLevelTest : public ::testing::Test {
 protected:
@@ -40,10 +41,7 @@ protected:
         Reset();
     }
     static void Reset() {
-        eng::Prefs::Close();
-        eng::Prefs::DeleteAll();
-        eng::Assets::ClearCache();
-        eng::Log::ClearCapture();
+        testsupport::ResetStoreAndCaches();
         eng::Audio::DrainPlayed();
     }
 

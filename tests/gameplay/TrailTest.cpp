@@ -15,6 +15,7 @@
 #include "engine/render/TextRenderer.h"
 #include "gameplay/Slider.h"
 #include "gameplay/Tutorial.h"
+#include "tests/support/FreshState.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ protected:
     }
     static void Reset() {
         eng::Input::Reset();
-        eng::Prefs::Close();
-        eng::Prefs::DeleteAll();
-        eng::Assets::ClearCache();
-        eng::Log::ClearCapture();
+        testsupport::ResetStoreAndCaches();
     }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i)
