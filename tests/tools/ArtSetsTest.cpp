@@ -15,6 +15,7 @@ TEST(ArtSets, RecolourMapsPaletteColoursOnly) {
         {"color", "#8ab17d"},
         {"children", {{{"outlineColor", "#4E7345"}, {"color", "#8AB17D80"}, {"name", "#8AB17D-ish"}}}},
         {"other", "#123456"},
+        {"frame", {{"template", "Level_OP2_Frame"}}},
         {"size", {1, 2}}};
     const nlohmann::json out = artsets::Recolour(level, set);
     EXPECT_EQ(out["color"], "#7D8FA6");
@@ -22,6 +23,7 @@ TEST(ArtSets, RecolourMapsPaletteColoursOnly) {
     EXPECT_EQ(out["children"][0]["color"], "#7D8FA680");   // alpha kept
     EXPECT_EQ(out["children"][0]["name"], "#8AB17D-ish");  // not a colour
     EXPECT_EQ(out["other"], "#123456");
+    EXPECT_EQ(out["frame"]["template"], "Level_OP3_Frame");  // the set's own shared pieces
     EXPECT_EQ(out["size"], level["size"]);
 }
 

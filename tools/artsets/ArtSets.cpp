@@ -58,6 +58,9 @@ nlohmann::json Recolour(const nlohmann::json& level, const ArtSet& set) {
     }
     if (level.is_string()) {
         const std::string text = level.get<std::string>();
+        // A level's shared pieces are templates of its own set ("Level_OP2_Frame").
+        if (text.rfind(kDefaultPrefix, 0) == 0)
+            return set.prefix + text.substr(std::string(kDefaultPrefix).size());
         if (text.size() == 7 || text.size() == 9) {
             const std::string head = Upper(text.substr(0, 7));
             for (const auto& [from, to] : set.palette)

@@ -28,7 +28,8 @@ std::vector<std::string> DefaultPalette();
 
 // `level` recoloured for `set`: every string value equal (ignoring case) to a default palette
 // colour is replaced, including "#RRGGBBAA" forms whose first seven characters match (the alpha
-// is kept).
+// is kept), and a reference to another default-set template ("Level_OP2_Frame") names the same
+// template of `set`.
 nlohmann::json Recolour(const nlohmann::json& level, const ArtSet& set);
 
 // The file text written for a generated level (two-space indentation, trailing newline).
