@@ -11,7 +11,7 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/SoundManager.h"
-#include "engine/content/ContentPaths.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -32,9 +32,6 @@
 
 namespace {
 
-bool SceneExists(const std::string& scene) {
-    return !eng::ContentPaths::Find("scenes/" + scene + ".json").empty();
-}
 constexpr const char* kGirlTemplate = "TargetGirl";
 // Popping in: the panel grows from this scale to 1 with an overshoot.
 constexpr float kPopInFromScale = 0.85f;
@@ -171,7 +168,7 @@ void PopupEndGame::OnShowing() {
         if (TextCounter* counter = multipleAddingCoinsText.get()) counter->Initialize(0);
         const int cityLevel = CityOpeningLevel();
         const bool cityOpens =
-            cityLevel > 0 && GameBase::CurrentLevel() == cityLevel && SceneExists(cityScene);
+            cityLevel > 0 && GameBase::CurrentLevel() == cityLevel && eng::SceneFileExists(cityScene);
         SetActive(btnCity, cityOpens);
         SetActive(btnVideo, !cityOpens);
         SetActive(btnContinue, !cityOpens);
@@ -372,7 +369,7 @@ void PopupEndGame::FadeIntoNextGame() {
 }
 
 void PopupEndGame::OnClickBtnBuild() {
-    if (!SceneExists(cityScene)) {
+    if (!eng::SceneFileExists(cityScene)) {
         eng::Log::Error("PopupEndGame: there is no \"" + cityScene +
                         "\" scene to open; the win screen stays");
         return;

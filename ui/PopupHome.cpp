@@ -5,7 +5,7 @@
 
 #include "core/GameBase.h"
 #include "core/GameManager.h"
-#include "engine/content/ContentPaths.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
@@ -240,7 +240,7 @@ void PopupHome::OnClickBtnDebug() {
 }
 
 bool PopupHome::CitySceneExists() {
-    return !eng::ContentPaths::Find(std::string("scenes/") + kCitySceneName + ".json").empty();
+    return eng::SceneFileExists(kCitySceneName);
 }
 
 void PopupHome::OnClickBtnCity() {

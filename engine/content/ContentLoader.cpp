@@ -178,8 +178,18 @@ std::shared_ptr<Asset> LoadConfigFromString(const std::string& text, const std::
     return BuildConfig(text, name, name, error);
 }
 
+namespace {
+std::string SceneFile(const std::string& name) {
+    return "scenes/" + name + ".json";
+}
+}  // namespace
+
+bool SceneFileExists(const std::string& name) {
+    return !ContentPaths::Find(SceneFile(name)).empty();
+}
+
 bool LoadSceneFile(const std::string& name, Scene& into) {
-    const std::string rel = "scenes/" + name + ".json";
+    const std::string rel = SceneFile(name);
     const std::string file = ContentPaths::Find(rel);
     if (file.empty()) {
         Log::Error(rel + ": no such scene file under " + ContentPaths::Root());

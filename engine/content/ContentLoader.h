@@ -29,5 +29,7 @@ std::shared_ptr<Asset> LoadConfigFromString(const std::string& text, const std::
 // Builds every object of scene file NAME, then adds them as roots of `into`. False (with the
 // errors logged) when the file is missing or broken; nothing is added then.
 bool LoadSceneFile(const std::string& name, Scene& into);
+// Whether the content folders hold a scene of this name (for features whose scene ships later).
+bool SceneFileExists(const std::string& name);
 
 }  // namespace eng
