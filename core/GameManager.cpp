@@ -49,10 +49,6 @@ nlohmann::json Position(const eng::GameObject* g) {
     return nlohmann::json::array({p.x, p.y, p.z});
 }
 
-Level* CurrentLevel() {
-    return LevelManager::Instance ? LevelManager::Instance->currentLevel.get() : nullptr;
-}
-
 // The sections this class adds to the runner's state dumps.
 const char* const kDumpSections[] = {"state",  "endGame", "level",   "coins",  "characters",
                                      "police", "pins",    "targets", "hazards"};
@@ -94,7 +90,7 @@ void AddDumpSections() {
     });
     eng::StateDump::AddSection("pins", [] {
         nlohmann::json out = nlohmann::json::array();
-        if (Level* level = CurrentLevel())
+        if (Level* level = LevelManager::Current())
             for (Pin* p : level->gameObject()->GetComponentsInChildren<Pin>()) {
                 nlohmann::json entry{{"name", p->gameObject()->name()},
                                      {"kind", ToString(p->type)},
@@ -108,7 +104,7 @@ void AddDumpSections() {
     });
     eng::StateDump::AddSection("targets", [] {
         nlohmann::json out = nlohmann::json::array();
-        if (Level* level = CurrentLevel()) {
+        if (Level* level = LevelManager::Current()) {
             DumpParts<TargetCar>(out, level, "Car");
             DumpParts<TargetGirl>(out, level, "Girl",
                                   [](TargetGirl& g, nlohmann::json& e) { e["state"] = ToString(g.state); });
@@ -122,7 +118,7 @@ void AddDumpSections() {
     });
     eng::StateDump::AddSection("hazards", [] {
         nlohmann::json out = nlohmann::json::array();
-        if (Level* level = CurrentLevel()) {
+        if (Level* level = LevelManager::Current()) {
             DumpParts<Bomb>(out, level, "Bomb");
             DumpParts<ThornTrap>(out, level, "ThornTrap");
             DumpParts<BearTrap>(out, level, "BearTrap");
@@ -139,7 +135,7 @@ void AddDumpSections() {
         out["number"] = GameBase::CurrentLevel();
         const std::string object = CurrentLevelObjectName();
         out["template"] = object.empty() ? nlohmann::json(nullptr) : nlohmann::json(object);
-        Level* level = CurrentLevel();
+        Level* level = LevelManager::Current();
         out["type"] = level ? nlohmann::json(ToString(level->type)) : nlohmann::json(nullptr);
         out["bonusMoney"] = level ? level->bonusMoney : 0;
         return out;
@@ -147,7 +143,7 @@ void AddDumpSections() {
     eng::StateDump::AddSection("coins", [] { return nlohmann::json(GameBase::TotalCoins()); });
     eng::StateDump::AddSection("characters", [] {
         nlohmann::json out = nlohmann::json::array();
-        if (Level* level = CurrentLevel())
+        if (Level* level = LevelManager::Current())
             for (Character* c : level->gameObject()->GetComponentsInChildren<Character>()) {
                 out.push_back({{"name", c->gameObject()->name()},
                                {"tag", c->gameObject()->tag()},
@@ -161,7 +157,7 @@ void AddDumpSections() {
     });
     eng::StateDump::AddSection("police", [] {
         nlohmann::json out = nlohmann::json::array();
-        if (Level* level = CurrentLevel())
+        if (Level* level = LevelManager::Current())
             for (Police* p : level->gameObject()->GetComponentsInChildren<Police>()) {
                 out.push_back({{"name", p->gameObject()->name()},
                                {"tag", p->gameObject()->tag()},

@@ -28,6 +28,9 @@ class GameManager : public eng::Component {
     // Set on touch-down by the swipe trail, cleared by the pin that takes the touch.
     bool allowMovingPin = false;
 
+    // True when a GameManager exists and its level is being played.
+    static bool IsPlaying() { return Instance && Instance->currentGameState == GameState::PLAYING; }
+
     // Time scale while a level is played.
     static constexpr float kPlayingTimeScale = 1.15f;
 

@@ -32,6 +32,8 @@ class LevelManager : public eng::Component {
 
     // Set when a LevelManager is created; reads as none once that one is destroyed.
     static inline eng::Ref<LevelManager> Instance;
+    // The level being played (the live manager's currentLevel), or none.
+    static Level* Current() { return Instance ? Instance->currentLevel.get() : nullptr; }
 
     // Handlers that must run when the player restarts a level; the HUD's restart invokes them
     // once and then clears the list. Nothing else clears it.

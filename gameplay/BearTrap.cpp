@@ -1,6 +1,7 @@
 #include "gameplay/BearTrap.h"
 
 #include "core/FxManager.h"
+#include "core/GameManager.h"
 #include "core/SoundManager.h"
 #include "core/VibrationManager.h"
 #include "engine/core/GameObject.h"
@@ -16,7 +17,7 @@ void BearTrap::OnCreate() {
 }
 
 void BearTrap::OnTriggerBegin2D(eng::Collider2D* other) {
-    if (*_fired || !trap::IsPlaying()) return;
+    if (*_fired || !GameManager::IsPlaying()) return;
     if (!trap::KillVictim(other, name())) return;
     _fired = true;
 

@@ -24,10 +24,6 @@ void PlaySound(SoundType sound) {
     if (SoundManager::Instance) SoundManager::Instance->PlayFxSound(sound);
 }
 
-bool IsPlaying() {
-    return GameManager::Instance && GameManager::Instance->currentGameState == GameState::PLAYING;
-}
-
 }  // namespace
 
 void Character::Reflect(eng::FieldVisitor& v) {
@@ -138,7 +134,7 @@ void Character::OnStartGame() {
 // ---- walking ----
 
 void Character::OnUpdate() {
-    if (!IsPlaying()) return;
+    if (!GameManager::IsPlaying()) return;
     if (allowMoving) {
         const float step = eng::Time::deltaTime() * defaultSpeed;
         const float dx = currentMovingDirection == MovingDirection::LEFT ? -step : step;

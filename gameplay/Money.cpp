@@ -46,7 +46,7 @@ void Money::Collect() {
 
     // The level being played; a bundle outside the level manager's reach counts for the level
     // that holds it.
-    Level* level = LevelManager::Instance ? LevelManager::Instance->currentLevel.get() : nullptr;
+    Level* level = LevelManager::Current();
     if (!level) level = GetComponentInParent<Level>(true);
     if (level)
         level->bonusMoney += moneyAmount;

@@ -102,10 +102,6 @@ void Pin::OnPointerPress() {
     KeyPinStep();
 }
 
-bool Pin::IsPlaying() {
-    return GameManager::Instance && GameManager::Instance->currentGameState == GameState::PLAYING;
-}
-
 bool Pin::PullAllowed() {
     return GameManager::Instance && GameManager::Instance->allowMovingPin;
 }
@@ -123,9 +119,9 @@ void Pin::PlaySound(SoundType sound) {
 }
 
 void Pin::KeyPinStep() {
-    if (!IsPlaying() || !isKeyPin) return;
+    if (!GameManager::IsPlaying() || !isKeyPin) return;
     isKeyPin = false;
-    Level* level = LevelManager::Instance ? LevelManager::Instance->currentLevel.get() : nullptr;
+    Level* level = LevelManager::Current();
     Character* main = level ? level->mainCharacter.get() : nullptr;
     if (!main) {
         eng::Log::Error("Pin " + name() + ": key pin pulled but the level has no main character to start");

@@ -70,8 +70,7 @@ protected:
     // During play, a key pin's first use starts the level's main character walking the way it
     // faces; the flag is cleared.
     void KeyPinStep();
-    // Play runs and the swipe has left the pull permission open.
-    static bool IsPlaying();
+    // The swipe has left the pull permission open.
     static bool PullAllowed();
     static void SetPullAllowed(bool allowed);
     static void PlaySound(SoundType sound);

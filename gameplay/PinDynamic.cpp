@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -31,14 +32,14 @@ bool PinDynamic::PointerWorld(eng::Vec3& out) const {
 }
 
 void PinDynamic::OnPointerPress() {
-    if (!IsPlaying() || state == PinState::MOVING || !eng::Input::GetMouseButtonDown(0)) return;
+    if (!GameManager::IsPlaying() || state == PinState::MOVING || !eng::Input::GetMouseButtonDown(0)) return;
     eng::Vec3 p;
     if (!PointerWorld(p)) return;
     _offset = p - transform().position();
 }
 
 void PinDynamic::OnPointerDrag() {
-    if (!IsPlaying() || state == PinState::MOVING) return;
+    if (!GameManager::IsPlaying() || state == PinState::MOVING) return;
     eng::Vec3 p;
     if (!PointerWorld(p)) return;
     const eng::Vec3 here = transform().position();

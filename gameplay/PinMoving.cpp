@@ -18,7 +18,7 @@ void PinMoving::OnPointerHover() {
 }
 
 void PinMoving::Pull(bool fromPress) {
-    if (!IsPlaying() || !PullAllowed() || state == PinState::MOVING) return;
+    if (!GameManager::IsPlaying() || !PullAllowed() || state == PinState::MOVING) return;
     _stateBeforeMoving = state;
     state = PinState::MOVING;
     SetPullAllowed(false);

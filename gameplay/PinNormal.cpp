@@ -16,7 +16,7 @@ void PinNormal::OnPointerHover() {
 }
 
 void PinNormal::Pull(bool fromPress) {
-    if (!IsPlaying() || !PullAllowed() || state == PinState::MOVING) return;
+    if (!GameManager::IsPlaying() || !PullAllowed() || state == PinState::MOVING) return;
     KeyPinStep();
     PlaySound(SoundType::PIN_NORMAL);
     state = PinState::MOVING;

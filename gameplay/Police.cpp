@@ -28,17 +28,8 @@ void PlaySound(SoundType sound) {
     if (SoundManager::Instance) SoundManager::Instance->PlayFxSound(sound);
 }
 
-bool IsPlaying() {
-    return GameManager::Instance && GameManager::Instance->currentGameState == GameState::PLAYING;
-}
-
-// The level being played; the rules of the current level decide combat behaviour.
-Level* CurrentLevel() {
-    return LevelManager::Instance ? LevelManager::Instance->currentLevel.get() : nullptr;
-}
-
 bool IsCombatLevel() {
-    const Level* level = CurrentLevel();
+    const Level* level = LevelManager::Current();
     return level && level->type == LevelType::COMBAT;
 }
 
@@ -130,12 +121,12 @@ void Police::OnStart() {
 // ---- detection ----
 
 void Police::OnTriggerBegin2D(eng::Collider2D* other) {
-    if (!IsLiving() || !IsPlaying()) return;
+    if (!IsLiving() || !GameManager::IsPlaying()) return;
     OnCharacterContact(other, true);
 }
 
 void Police::OnTriggerStay2D(eng::Collider2D* other) {
-    if (!IsPlaying() || !IsLiving()) return;
+    if (!GameManager::IsPlaying() || !IsLiving()) return;
     OnCharacterContact(other, false);
 }
 
@@ -154,7 +145,7 @@ void Police::OnCharacterContact(eng::Collider2D* other, bool begins) {
         // A new contact only counts for a rescued, living character; a lasting one for anyone.
         if (begins && (!character->IsRescued || !character->IsLiving())) return;
 
-        Level* level = CurrentLevel();
+        Level* level = LevelManager::Current();
         const eng::Vec3 at = character->transform().position();
         auto blocked = [&] {
             return level && level->HasOneBlockedInTheMiddle(chasingCollider.get(), gameObject(), at,
@@ -185,7 +176,8 @@ void Police::OnCharacterContact(eng::Collider2D* other, bool begins) {
 // ---- pursuit ----
 
 void Police::OnFixedUpdate() {
-    if (!GameManager::Instance || !IsPlaying() || !IsLiving() || !_shouldChasingCharacter) return;
+    if (!GameManager::Instance || !GameManager::IsPlaying() || !IsLiving() || !_shouldChasingCharacter)
+        return;
     const eng::GameObject* target = chasingTarget.get();
     if (!target) return;
     const eng::Vec3 here = transform().position();
@@ -208,7 +200,7 @@ void Police::OnFixedUpdate() {
 // ---- attack ----
 
 void Police::DoAttack() {
-    if (_isAttacking || !IsLiving() || !IsPlaying()) return;
+    if (_isAttacking || !IsLiving() || !GameManager::IsPlaying()) return;
     TurnModelTowardsTarget(kAttackTurnDelay);
     _isAttacking = true;
     if (eng::Rigidbody2D* body = _rigid(); body && body->hasBody()) body->SetVelocity({0, 0});
@@ -225,7 +217,7 @@ void Police::DoAttack() {
 
 void Police::OnAttackDone() {
     eng::Log::Info("POLICE ATTACK DONE");
-    if (!IsLiving() || !IsPlaying()) return;
+    if (!IsLiving() || !GameManager::IsPlaying()) return;
     if (IsDog())
         PlaySound(SoundType::DOG_ATTACK);
     else
@@ -289,7 +281,7 @@ void Police::StrikeTarget() {
 
 void Police::OnAttackCompleted() {
     if (!IsLiving()) return;
-    if (Level* level = CurrentLevel(); level && level->type == LevelType::COMBAT) {
+    if (Level* level = LevelManager::Current(); level && level->type == LevelType::COMBAT) {
         int livingRescued = 0;
         for (const auto& c : level->charactersInThisLevel)
             if (c && c->IsLivingAndRescued()) ++livingRescued;

@@ -62,7 +62,7 @@ void TargetCar::BreakBrick(eng::GameObject* brick) {
 }
 
 void TargetCar::OnUpdate() {
-    if (!_isOpenned || !target::IsPlaying()) return;
+    if (!_isOpenned || !GameManager::IsPlaying()) return;
     const eng::Vec3 carPosition = transform().position();
     for (int i = static_cast<int>(characters.size()) - 1; i >= 0; --i) {
         Character* character = characters[i].get();

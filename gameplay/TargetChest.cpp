@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/FxManager.h"
+#include "core/GameManager.h"
 #include "core/Level.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
@@ -40,7 +41,7 @@ void TargetChest::OnStart() {
 
 void TargetChest::OnTriggerBegin2D(eng::Collider2D* other) {
     if (target::IsStopped() || !target::CharacterOf(other)) return;
-    if (!target::IsPlaying()) return;
+    if (!GameManager::IsPlaying()) return;
     Level* level = target::LevelOf(*this);
     if (!level || level->type != LevelType::BONUS) return;
     Open();

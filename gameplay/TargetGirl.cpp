@@ -31,7 +31,7 @@ void TargetGirl::OnDestroy() {
 }
 
 void TargetGirl::OnTriggerBegin2D(eng::Collider2D* other) {
-    if (!target::IsPlaying() || !other || !other->gameObject()) return;
+    if (!GameManager::IsPlaying() || !other || !other->gameObject()) return;
     AddRestartHook();
     if (!other->gameObject()->CompareTag("Player")) return;
     // One rescue at a time: a second touch while it runs (or after it) changes nothing.
@@ -65,7 +65,7 @@ void TargetGirl::StartRescue(eng::GameObject* rescuerObject) {
         })
         .AppendInterval(kUntieDelay)
         .AppendCallback([this, rescuer] {
-            if (target::IsPlaying()) Untie(rescuer.get());
+            if (GameManager::IsPlaying()) Untie(rescuer.get());
         })
         .AppendInterval(kThanksDelay)
         .AppendCallback([this] {
@@ -96,7 +96,7 @@ void TargetGirl::Untie(eng::GameObject* rescuer) {
 }
 
 void TargetGirl::OnDeath(int forceAnim) {
-    if (!target::IsPlaying()) return;
+    if (!GameManager::IsPlaying()) return;
     state = LivingObjectState::DEATH;
     const int animation = forceAnim == -1 ? eng::Random::Range(0, 2) : forceAnim;
     target::SetTrigger(_animator.get(), "death_" + std::to_string(animation));

@@ -35,7 +35,7 @@ void TargetPower::OnTriggerBegin2D(eng::Collider2D* other) {
         counted.emplace_back(character);
         --numberCharacterRequired;
     }
-    if (counts && numberCharacterRequired <= 0 && target::IsPlaying()) {
+    if (counts && numberCharacterRequired <= 0 && GameManager::IsPlaying()) {
         if (!*_opened) Complete(character);
         return;
     }

@@ -12,16 +12,12 @@
 
 namespace target {
 
-bool IsPlaying() {
-    return GameManager::Instance && GameManager::Instance->currentGameState == GameState::PLAYING;
-}
-
 bool IsStopped() {
     return GameManager::Instance && GameManager::Instance->currentGameState == GameState::STOP;
 }
 
 Level* LevelOf(const eng::Component& c) {
-    Level* level = LevelManager::Instance ? LevelManager::Instance->currentLevel.get() : nullptr;
+    Level* level = LevelManager::Current();
     return level ? level : c.GetComponentInParent<Level>(true);
 }
 

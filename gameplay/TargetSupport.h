@@ -20,8 +20,6 @@ class GameObject;
 
 namespace target {
 
-// True when a GameManager exists and the game is PLAYING.
-bool IsPlaying();
 // True when a GameManager exists and the game is STOP.
 bool IsStopped();
 

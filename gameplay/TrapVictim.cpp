@@ -9,10 +9,6 @@
 
 namespace trap {
 
-bool IsPlaying() {
-    return GameManager::Instance && GameManager::Instance->currentGameState == GameState::PLAYING;
-}
-
 bool KillVictim(const eng::Collider2D* other, const std::string& trapName) {
     if (!other || !other->gameObject()) return false;
     const eng::GameObject* obj = other->gameObject();

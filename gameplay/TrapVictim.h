@@ -11,9 +11,6 @@ class Collider2D;
 
 namespace trap {
 
-// True when a GameManager exists and the game is PLAYING.
-bool IsPlaying();
-
 // Kills the character or officer behind `other` if it is living; true when it did.
 // `trapName` names the trap in the log line.
 bool KillVictim(const eng::Collider2D* other, const std::string& trapName);

@@ -37,10 +37,6 @@ constexpr const char* kGirlTemplate = "TargetGirl";
 constexpr float kPopInFromScale = 0.85f;
 constexpr float kPopInSeconds = 0.3f;
 
-Level* CurrentLevel() {
-    return LevelManager::Instance ? LevelManager::Instance->currentLevel.get() : nullptr;
-}
-
 GameConfig* Config() {
     return GameManager::Instance ? GameManager::Instance->gameConfig.get() : nullptr;
 }
@@ -138,7 +134,8 @@ int PopupEndGame::CityOpeningLevel() const {
 }
 
 int PopupEndGame::DrawWinCoins() {
-    if (Level* level = CurrentLevel(); level && level->type == LevelType::BONUS) return 2 * level->bonusMoney;
+    if (Level* level = LevelManager::Current(); level && level->type == LevelType::BONUS)
+        return 2 * level->bonusMoney;
     GameConfig* config = Config();
     if (!config) {
         eng::Log::Error("PopupEndGame: no GameConfig to draw the win award from; the award is 0");
@@ -267,7 +264,7 @@ void PopupEndGame::UpdateVideoBtn() {
 
 void PopupEndGame::OnClickBtnVideo() {
     if (type == EndGameType::LOSE) {
-        Level* level = CurrentLevel();
+        Level* level = LevelManager::Current();
         AnalyticsManager::LogEventLevelSkipped(GameBase::CurrentLevel(),
                                                level ? level->gameObject()->name() : "");
     }

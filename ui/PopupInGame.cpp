@@ -18,10 +18,6 @@ namespace {
 constexpr const char* kUpdateVideoBtn = "PopupInGame::UpdateVideoBtn";
 constexpr const char* kOnRewardCallback = "PopupInGame::OnRewardCallback";
 
-bool IsPlaying() {
-    return GameManager::Instance && GameManager::Instance->currentGameState == GameState::PLAYING;
-}
-
 void SetState(GameState state) {
     if (GameManager::Instance) GameManager::Instance->currentGameState = state;
 }
@@ -95,7 +91,7 @@ void PopupInGame::UpdateVideoBtn() {
 }
 
 void PopupInGame::OnClickBtnBack() {
-    if (!IsPlaying()) return;
+    if (!GameManager::IsPlaying()) return;
     SetState(GameState::STOP);
     if (AdManager* ads = AdManager::Instance.get()) {
         ads->allowShowBanner = false;
@@ -105,7 +101,7 @@ void PopupInGame::OnClickBtnBack() {
 }
 
 void PopupInGame::OnClickBtnRestart() {
-    if (!IsPlaying()) return;
+    if (!GameManager::IsPlaying()) return;
     SetState(GameState::STOP);
     if (LevelManager* levels = LevelManager::Instance.get()) {
         if (levels->actionsOnForeceRestart.listenerCount() > 0) {
@@ -117,7 +113,7 @@ void PopupInGame::OnClickBtnRestart() {
 }
 
 void PopupInGame::OnClickBtnSkip() {
-    if (!IsPlaying() || !AdManager::Instance) return;
+    if (!GameManager::IsPlaying() || !AdManager::Instance) return;
     std::string mapName;
     if (LevelManager::Instance && LevelManager::Instance->currentLevel)
         mapName = LevelManager::Instance->currentLevel->gameObject()->name();
