@@ -28,6 +28,7 @@
 #include "gameplay/TargetGirl.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
+#include "ui/ModelPreview.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -64,16 +65,6 @@ void PayCoins(int coins) {
         UiManager::Instance->OnUpdateTotalCoin(coins);
     else
         eng::Log::Error("PopupEndGame: no UiManager to pay " + std::to_string(coins) + " coins through");
-}
-
-// The placement of an object's local x-y plane in world x-y, as renderers compute theirs.
-eng::Affine2 LocalToWorld2D(const eng::Transform& t) {
-    const eng::Vec3 o = t.position();
-    const eng::Quat q = t.rotation();
-    const eng::Vec3 s = t.lossyScale();
-    const eng::Vec3 ex = q * eng::Vec3{s.x, 0, 0};
-    const eng::Vec3 ey = q * eng::Vec3{0, s.y, 0};
-    return {ex.x, ex.y, ey.x, ey.y, o.x, o.y};
 }
 
 }  // namespace
@@ -397,11 +388,7 @@ eng::GameObject* PopupEndGame::BuildModel(eng::GameObject* anchor, const std::st
                                           ModelKind kind) {
     if (!anchor) return nullptr;
     // What stood here before goes at once from view, and from the scene a little later.
-    const std::vector<std::shared_ptr<eng::GameObject>> old = anchor->children();
-    for (size_t i = 0; i < old.size(); ++i) {
-        old[i]->SetActive(false);
-        eng::Destroy(old[i].get(), kChildDestroyDelay + kChildDestroyStep * static_cast<float>(i));
-    }
+    modelpreview::ClearHolder(anchor, false);
 
     std::shared_ptr<eng::GameObject> source = eng::Resources::LoadTemplate(templateName);
     if (!source) {
@@ -409,8 +396,7 @@ eng::GameObject* PopupEndGame::BuildModel(eng::GameObject* anchor, const std::st
                         anchor->name() + "'");
         return nullptr;
     }
-    // The bat and the rope belong to play, not to the end screen. They are switched off in the
-    // template for the copy only: the cached template goes on serving the levels unchanged.
+    // The bat and the rope belong to play, not to the end screen.
     eng::GameObject* hidden = nullptr;
     if (kind == ModelKind::Outfit) {
         auto* character = source->GetComponent<Character>();
@@ -419,82 +405,12 @@ eng::GameObject* PopupEndGame::BuildModel(eng::GameObject* anchor, const std::st
         auto* girl = source->GetComponent<TargetGirl>();
         hidden = girl ? girl->rope.get() : nullptr;
     }
-    const bool hiddenWasActive = hidden && hidden->activeSelf();
-    if (hidden) hidden->SetActive(false);
-
-    // The model is the object carrying the first animator; a model without one (the car) is
-    // the template's first child, the art under its physics root.
-    eng::GameObject* model = nullptr;
-    if (auto* animator = source->GetComponentInChildren<eng::Animator>(true))
-        model = animator->gameObject();
-    else
-        model = source->childCount() > 0 ? source->child(0) : source.get();
-
-    eng::InstantiateOptions options;
-    options.parent = anchor;
-    eng::GameObject* copy = eng::Instantiate(model, options);
-    if (hidden) hidden->SetActive(hiddenWasActive);
+    eng::GameObject* copy = modelpreview::CopyModel(anchor, *source, hidden);
     if (!copy) {
         eng::Log::Error("PopupEndGame: the model of '" + templateName + "' could not be copied");
         return nullptr;
     }
-    // The model keeps the turn it has inside its template (a model object turned against a turned
-    // parent stands upright only together with it).
-    const eng::Quat turn = source->transform().rotation().Inverse() * model->transform().rotation();
-    copy->transform().SetLocal({0, 0, 0}, turn, {1, 1, 1});
-    for (eng::Renderer* r : copy->GetComponentsInChildren<eng::Renderer>(true))
-        r->sortingLayer = kModelSortingLayer;
-    // On the "UI" object layer, which the play camera does not see: only the popup draws them.
-    if (const int uiLayer = eng::Layers::NameToLayer(kModelSortingLayer); uiLayer >= 0)
-        copy->Walk([uiLayer](eng::GameObject* g) {
-            g->SetLayer(uiLayer);
-            return true;
-        });
-    else
-        eng::Log::Error("PopupEndGame: no object layer named \"UI\"; the models also show in the level");
+    copy->transform().SetLocalScale({1, 1, 1});
     copy->SetActive(true);
     return copy;
-}
-
-// ---- PopupModelView ----
-
-void PopupModelView::DrawUi(eng::DrawList& list, const eng::UiFrame& frame, float /*groupAlpha*/) {
-    eng::GameObject* self = gameObject();
-    if (!self) return;
-    struct Item {
-        eng::Renderer* r;
-        int order;
-        float z;
-        size_t seq;
-    };
-    std::vector<Item> items;
-    const std::vector<eng::Renderer*> renderers = self->GetComponentsInChildren<eng::Renderer>();
-    for (size_t i = 0; i < renderers.size(); ++i) {
-        eng::Renderer* r = renderers[i];
-        if (r->gameObject() == self || !r->isActiveAndEnabled() || r->ScreenSpace()) continue;
-        if (r->sortingLayer != PopupEndGame::kModelSortingLayer) continue;
-        items.push_back({r, r->sortingOrder, r->transform().position().z, i});
-    }
-    if (items.empty()) return;
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;
-        return a.seq < b.seq;
-    });
-
-    // World x-y of the models -> this object's local plane -> reference pixels -> screen.
-    const eng::Affine2 toLocal = LocalToWorld2D(transform()).Inverse();
-    const eng::Affine2 unitScale =
-        eng::Affine2::Scale({flipX ? -pixelsPerUnit : pixelsPerUnit, pixelsPerUnit});
-    eng::RenderContext ctx;
-    ctx.worldToScreen = frame.toScreen * unitScale * toLocal;
-    if (eng::World* w = eng::World::TryGet()) {
-        ctx.screenW = w->screenWidth();
-        ctx.screenH = w->screenHeight();
-    }
-    const eng::Vec2 unit = frame.toScreen.ApplyVector({pixelsPerUnit, 0});
-    ctx.unitsToPixels = std::sqrt(unit.x * unit.x + unit.y * unit.y);
-    ctx.camera = eng::Camera::main();
-    for (const Item& item : items)
-        item.r->Draw(list, ctx);
 }

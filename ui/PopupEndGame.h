@@ -29,6 +29,7 @@
 #include "engine/ui/Text.h"
 #include "ui/CustomButton.h"
 #include "ui/PopupBase.h"
+#include "ui/PopupModelView.h"
 #include "ui/TextCounter.h"
 
 class PopupEndGame : public PopupBase {
@@ -36,17 +37,10 @@ class PopupEndGame : public PopupBase {
 
     // Seconds of game time between a granted video or an interstitial and what follows it.
     static constexpr float kCallbackDelay = 0.1f;
-    // Children of a model anchor are destroyed kChildDestroyDelay + kChildDestroyStep × i
-    // seconds after a rebuild (child i, from 0); they are hidden at once.
-    static constexpr float kChildDestroyDelay = 0.5f;
-    static constexpr float kChildDestroyStep = 0.25f;
     // Every sixth win offers a free skin; won levels ending in 7 (new level ending in 8) ask for
     // a rating.
     static constexpr int kFreeSkinEveryWins = 6;
     static constexpr int kRatingLevelDigit = 8;
-    // The sorting layer and object layer the model copies are moved to; PopupModelView draws
-    // exactly that sorting layer, and play cameras leave that object layer out.
-    static constexpr const char* kModelSortingLayer = "UI";
 
     // Authored: which screen this is ("popupType" in content; "type" names the component).
     EndGameType type = EndGameType::WIN;
@@ -133,30 +127,4 @@ private:
     // `method` on this popup while it lives; the handler the ad facade's lists keep.
     std::function<void()> Guarded(void (PopupEndGame::*method)());
     eng::Runtime<float> _panelScale{1.0f};
-};
-
-// Draws the models standing at its object (the copies the popup builds) inside the UI, where the
-// object's rectangle is: the canvas draws after the world, so world renderers under a UI object
-// would otherwise be hidden below the panel. Every live renderer below the object on sorting
-// layer "UI" is drawn, `pixelsPerUnit` reference pixels per model unit, with the model's own
-// origin at the rectangle's pivot; the usual sorting-order and depth order applies among them.
-// The copies sit on the "UI" object layer, which the play camera's culling mask leaves out, so the
-// world pass never shows them over the level.
-class PopupModelView : public eng::Graphic {
-    ENG_COMPONENT(PopupModelView)
-
-    PopupModelView() { raycastTarget = false; }
-
-    float pixelsPerUnit = 200;
-    // Mirrors the models left-right (a character facing the car on its right).
-    bool flipX = false;
-
-    void Reflect(eng::FieldVisitor& v) override {
-        eng::Graphic::Reflect(v);
-        v("pixelsPerUnit", pixelsPerUnit);
-        v("flipX", flipX);
-    }
-
-    void DrawUi(eng::DrawList& list, const eng::UiFrame& frame, float groupAlpha) override;
-    bool HitTest(eng::Vec2, const eng::UiFrame&) const override { return false; }
 };
