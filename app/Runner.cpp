@@ -28,6 +28,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "services/AdSdk.h"
 
 namespace app {
@@ -334,6 +336,29 @@ nlohmann::json Runner::Dump() {
                 return true;
             });
     d["objects"] = objects;
+
+    // Every active UI element: what a player reads and can press, and where it is on screen.
+    nlohmann::json ui = nlohmann::json::array();
+    auto round1 = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+    for (eng::Scene* s : SearchOrder())
+        for (auto& root : s->roots())
+            root->Walk([&](eng::GameObject* g) {
+                if (!g->activeInHierarchy()) return true;
+                auto* rt = g->GetComponent<eng::RectTransform>();
+                if (!rt) return true;
+                const eng::Rect r = rt->ScreenRect();
+                nlohmann::json e = {{"path", PathOf(g)},
+                                    {"rect", {round1(r.x), round1(r.y), round1(r.w), round1(r.h)}}};
+                if (auto* field = g->GetComponent<eng::InputField>())
+                    e["text"] = field->text();
+                else if (auto* text = g->GetComponent<eng::Text>(); text && text->enabled())
+                    e["text"] = text->text;
+                if (auto* selectable = g->GetComponent<eng::Selectable>())
+                    e["interactable"] = selectable->IsInteractable();
+                ui.push_back(std::move(e));
+                return true;
+            });
+    d["ui"] = ui;
     nlohmann::json sections = eng::StateDump::Collect();
     for (auto& [k, v] : sections.items())
         d[k] = v;

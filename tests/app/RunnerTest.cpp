@@ -98,6 +98,28 @@ TEST_F(RunnerTest, PrefsAndDatePersistAndShowInDumps) {
     EXPECT_EQ(again.dumps[0]["prefs"]["TotalCoins"], 250);
 }
 
+TEST_F(RunnerTest, UiSectionListsWhatThePlayerReadsAndCanPress) {
+    RunResult r = Run("wait 3.5\ndump\n", "");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const nlohmann::json& ui = r.dumps.at(0)["ui"];
+    auto find = [&](const std::string& path) {
+        for (const auto& e : ui)
+            if (e["path"] == path) return e;
+        return nlohmann::json();
+    };
+    const nlohmann::json play = find("Canvas/PopupHome/BtnPlay");
+    ASSERT_FALSE(play.is_null());
+    EXPECT_EQ(play["interactable"], true);
+    const auto& rect = play["rect"];  // x, y from the top-left corner, width, height in pixels
+    EXPECT_GT(rect[2].get<float>(), 0);
+    EXPECT_GT(rect[1].get<float>(), 960);  // Play sits in the lower half of the screen
+    EXPECT_LE(rect[0].get<float>() + rect[2].get<float>(), 1080);
+    EXPECT_EQ(find("Canvas/PopupHome/BtnCity")["interactable"], false);  // locked at level 1
+    EXPECT_EQ(find("Canvas/PopupHome/LevelPill/LevelText")["text"], "Level 1");
+    EXPECT_FALSE(find("Canvas/PopupHome/LevelPill").contains("interactable"));
+    EXPECT_TRUE(find("Canvas/PopupInGame").is_null());  // hidden screens are left out
+}
+
 TEST_F(RunnerTest, ScriptErrorsStopWithCode2NamingTheLine) {
     struct Case {
         std::string script, message;
