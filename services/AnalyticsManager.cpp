@@ -64,3 +64,23 @@ void AnalyticsManager::LogEventOnFirstStartLevel5() {
     GameBase::SetFirstOpenLevel5(true);
     Send("LogEventOnFirstStartLevel5", "first_start_level_5_funnel", {});
 }
+
+void AnalyticsManager::LogEventOnOpenDailyReward() {
+    if (!isMobile()) return;
+    Send("LogEventOnOpenDailyReward", "on_open_daily_reward", {});
+}
+
+void AnalyticsManager::LogEventOnDailyRewardDay() {
+    if (!isMobile()) return;
+    Send("LogEventOnDailyRewardDay", "on_new_daily_reward_day", {});
+}
+
+void AnalyticsManager::LogEventOnClickX5DailyReward(int dayIndex) {
+    if (!isMobile()) return;
+    Send("LogEventOnClickX5DailyReward", "on_click_x5_daily_reward", {{"claim-reward-day-", dayIndex}});
+}
+
+void AnalyticsManager::LogEventOnClickClaimDailyReward(int dayIndex) {
+    if (!isMobile()) return;
+    Send("LogEventOnClickClaimDailyReward", "on_click_claim_daily_reward", {{"claim-reward-day-", dayIndex}});
+}

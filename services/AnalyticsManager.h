@@ -38,6 +38,13 @@ class AnalyticsManager : public eng::Component {
     // One-time funnels: sent at most once per device (the flag is set before sending).
     static void LogEventOnFirstStartLevel1();
     static void LogEventOnFirstStartLevel5();
+    // Daily reward: "on_open_daily_reward" (shown), "on_new_daily_reward_day" (each refresh on a
+    // day with a claim open), "on_click_x5_daily_reward" with "claim-reward-day-" = the claimed
+    // step's index (integer), and the free-claim "on_click_claim_daily_reward" (same parameter).
+    static void LogEventOnOpenDailyReward();
+    static void LogEventOnDailyRewardDay();
+    static void LogEventOnClickX5DailyReward(int dayIndex);
+    static void LogEventOnClickClaimDailyReward(int dayIndex);
 
     // Names the service gives the level-name and level parameters.
     static constexpr const char* kParameterLevelName = "level_name";
