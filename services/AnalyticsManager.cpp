@@ -65,6 +65,22 @@ void AnalyticsManager::LogEventOnFirstStartLevel5() {
     Send("LogEventOnFirstStartLevel5", "first_start_level_5_funnel", {});
 }
 
+void AnalyticsManager::LogEventOpenSkinShop() {
+    if (!isMobile()) return;
+    Send("LogEventOpenSkinShop", "on_open_skin_shop", {});
+}
+
+void AnalyticsManager::LogEventOnClickBuySkin(int skinIndex) {
+    if (!isMobile()) return;
+    Send("LogEventOnClickBuySkin", "buySkin", {{"buySkin", "buy-skin-" + std::to_string(skinIndex)}});
+}
+
+void AnalyticsManager::LogEventOnClickBuySkinCar(int skinIndex) {
+    if (!isMobile()) return;
+    Send("LogEventOnClickBuySkinCar", "buyCarSkin",
+         {{"buyCarSkin", "buy-car-skin-" + std::to_string(skinIndex)}});
+}
+
 void AnalyticsManager::LogEventOnOpenDailyReward() {
     if (!isMobile()) return;
     Send("LogEventOnOpenDailyReward", "on_open_daily_reward", {});

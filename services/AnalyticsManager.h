@@ -46,6 +46,12 @@ class AnalyticsManager : public eng::Component {
     static void LogEventOnClickX5DailyReward(int dayIndex);
     static void LogEventOnClickClaimDailyReward(int dayIndex);
 
+    // Skin shop: "on_open_skin_shop" (shown), "buySkin" with "buySkin" = "buy-skin-<id>" and
+    // "buyCarSkin" with "buyCarSkin" = "buy-car-skin-<id>" (bought with coins or won by video).
+    static void LogEventOpenSkinShop();
+    static void LogEventOnClickBuySkin(int skinIndex);
+    static void LogEventOnClickBuySkinCar(int skinIndex);
+
     // Names the service gives the level-name and level parameters.
     static constexpr const char* kParameterLevelName = "level_name";
     static constexpr const char* kParameterLevel = "level";
