@@ -14,7 +14,7 @@ bool ParseUInt(const std::string& s, uint64_t max, uint64_t& out) {
 
 const char* Usage() {
     return "usage: pinheist [--headless] [--content DIR] [--data DIR] [--scene NAME] [--seed N]\n"
-           "                [--screen WxH] [--script FILE] [--dump FILE]\n";
+           "                [--screen WxH] [--script FILE] [--dump FILE] [--debug]\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -31,6 +31,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--content") {

@@ -17,6 +17,7 @@ struct Options {
     int screenHeight = 1920;
     std::string scriptFile;
     std::string dumpFile;  // empty: dumps go to stdout
+    bool debug = false;    // debug mode: the home screen's debug button and the developers' screen
     bool help = false;
 };
 

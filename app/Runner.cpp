@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/GameRegistry.h"
+#include "core/GameManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/core/GameObject.h"
@@ -124,6 +125,7 @@ bool Runner::Start(std::string& error) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     eng::LinkOpener::SetHeadless(opt_.headless);
+    GameManager::debugModeRequested = opt_.debug;
     if (opt_.seed)
         eng::Random::Seed(*opt_.seed);
     else if (opt_.headless)

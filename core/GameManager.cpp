@@ -185,6 +185,7 @@ float GameManager::ScreenRatio(int screenWidth, int screenHeight) {
 
 void GameManager::OnCreate() {
     Instance = this;
+    if (debugModeRequested) enableDebugMode = true;
     PlaceCameraForScreen();
     AddDumpSections();
 }

@@ -23,8 +23,11 @@ class GameManager : public eng::Component {
     // Parent of the main camera, moved once for tall screens.
     eng::Ref<eng::GameObject> mainCameraGroup;
     eng::AssetRef<ShopConfig> shopConfig;
-    // Shows the home screen's debug button and the frame-rate overlay.
-    bool enableDebugMode = true;
+    // Shows the home screen's debug button and the frame-rate overlay. Off in the shipped game;
+    // developers and tests turn it on with the command line's --debug.
+    bool enableDebugMode = false;
+    // Set by --debug before the scene loads: every GameManager created then runs in debug mode.
+    static inline bool debugModeRequested = false;
     // Set on touch-down by the swipe trail, cleared by the pin that takes the touch.
     bool allowMovingPin = false;
 

@@ -100,3 +100,13 @@ void AnalyticsManager::LogEventOnClickClaimDailyReward(int dayIndex) {
     if (!isMobile()) return;
     Send("LogEventOnClickClaimDailyReward", "on_click_claim_daily_reward", {{"claim-reward-day-", dayIndex}});
 }
+
+void AnalyticsManager::LogEventOnGiftCodeSuccess() {
+    if (!isMobile()) return;
+    Send("LogEventOnGiftCodeSuccess", "on_gift_code_success", {});
+}
+
+void AnalyticsManager::LogEventVideoRewardFromIAPShop() {
+    if (!isMobile()) return;
+    Send("LogEventVideoRewardFromIAPShop", "on_event_video_reward_from_IAP_shop", {});
+}

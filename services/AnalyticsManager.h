@@ -52,6 +52,11 @@ class AnalyticsManager : public eng::Component {
     static void LogEventOnClickBuySkin(int skinIndex);
     static void LogEventOnClickBuySkinCar(int skinIndex);
 
+    // "on_gift_code_success", no parameters: a gift code was redeemed (its gift granted).
+    static void LogEventOnGiftCodeSuccess();
+    // "on_event_video_reward_from_IAP_shop", no parameters: free coins by video in the coin shop.
+    static void LogEventVideoRewardFromIAPShop();
+
     // Names the service gives the level-name and level parameters.
     static constexpr const char* kParameterLevelName = "level_name";
     static constexpr const char* kParameterLevel = "level";

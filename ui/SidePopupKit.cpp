@@ -1,0 +1,97 @@
+#include "ui/SidePopupKit.h"
+
+#include <algorithm>
+
+#include "core/Fading.h"
+#include "core/GameManager.h"
+#include "core/SoundManager.h"
+#include "engine/core/Log.h"
+#include "engine/platform/LinkOpener.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenBuilders.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/PopupHome.h"
+#include "ui/UiManager.h"
+
+namespace sidepopup {
+
+float FitScale(eng::GameObject* body) {
+    auto* card = body ? body->GetComponent<eng::RectTransform>() : nullptr;
+    eng::GameObject* parent = body ? body->parent() : nullptr;
+    auto* area = parent ? parent->GetComponent<eng::RectTransform>() : nullptr;
+    if (!card || !area) return 1;
+    const eng::Vec2 need = card->size() + eng::Vec2{0, kTitleOverhang};
+    const eng::Vec2 room = area->size() - eng::Vec2{2 * kSideReserve, kTopReserve + kBottomReserve};
+    if (need.x <= 0 || need.y <= 0 || room.x <= 0 || room.y <= 0) return 1;
+    return std::min({1.0f, room.x / need.x, room.y / need.y});
+}
+
+void PopIn(eng::GameObject* body) {
+    if (!body) return;
+    const float fit = FitScale(body);
+    eng::Tweens::Kill(body);
+    body->transform().SetLocalScale({kPopInScale * fit, kPopInScale * fit, 1});
+    eng::DOScale(body, fit, kPopInSeconds)->SetEase(eng::Ease::OutBack).SetLink(*body);
+}
+
+bool OpenLink(const std::string& url, const std::string& errorLabel) {
+    std::string reason;
+    if (!eng::LinkOpener::IsAcceptable(url, &reason)) {
+        eng::Log::Error(errorLabel + reason);
+        return false;
+    }
+    if (!eng::LinkOpener::Open(url)) {
+        eng::Log::Error(errorLabel + "the link opener refused " + url);
+        return false;
+    }
+    return true;
+}
+
+void FadeIn(std::function<void()> atFullCover, std::function<void()> afterLift) {
+    if (Fading* fader = Fading::Instance.get()) {
+        fader->FadingIn(std::move(atFullCover), std::move(afterLift));
+        return;
+    }
+    // Without the fader nothing would prepare the next game: its steps run at once.
+    eng::Log::Error("No Fading in the scene; the screen changes without a fade");
+    if (atFullCover) atFullCover();
+    if (GameManager::Instance) GameManager::Instance->PrepareGame();
+    if (afterLift) afterLift();
+}
+
+void StartGame() {
+    if (GameManager::Instance)
+        GameManager::Instance->StartGame();
+    else
+        eng::Log::Error("No GameManager in the scene to start the next game");
+}
+
+void ShowHome() {
+    UiManager* ui = UiManager::Instance.get();
+    if (PopupHome* home = ui ? ui->popupHome.get() : nullptr)
+        home->Show();
+    else
+        eng::Log::Error("No home popup in the scene to return to");
+}
+
+void PlayFx(SoundType sound) {
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlayFxSound(sound);
+    else
+        eng::Log::Error("ERROR while PlayFxSound with name: " + SoundTypeName(sound) +
+                        ": no SoundManager in the scene");
+}
+
+void PayCoins(int coins, const std::string& who) {
+    if (UiManager::Instance)
+        UiManager::Instance->OnUpdateTotalCoin(coins);
+    else
+        eng::Log::Error(who + ": no UiManager to pay " + std::to_string(coins) + " coins through");
+}
+
+void SetActive(const eng::Ref<eng::GameObject>& object, bool active) {
+    if (eng::GameObject* g = object.get()) g->SetActive(active);
+}
+
+}  // namespace sidepopup
