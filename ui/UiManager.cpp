@@ -141,12 +141,19 @@ void UiManager::OnEndGame(EndGameType type, WinType winType) {
                 return;
             }
             if (PopupEndGame* win = popupEndGameWIN.get()) win->winType = winType;
-            // The chest room continues to the win popup itself. A build without a chest room
-            // shows the win popup whatever the keys held; they stay counted for later.
-            if (GameBase::CollectedKey() >= kKeysForChestRoom && popupChestRoom)
-                popupChestRoom->Show();
-            else
+            if (GameBase::CollectedKey() < kKeysForChestRoom) {
                 ShowPopup(popupEndGameWIN.get(), "popupEndGameWIN");
+                return;
+            }
+            // The chest room continues to the win popup itself.
+            if (PopupBase* chestRoom = popupChestRoom.get()) {
+                chestRoom->Show();
+                return;
+            }
+            // A scene without its chest room would leave the player with no screen at all: say
+            // so and show the win popup; the keys stay counted for a room that is there.
+            eng::Log::Error("UiManager: no popupChestRoom in the scene; the win popup shows instead");
+            ShowPopup(popupEndGameWIN.get(), "popupEndGameWIN");
         })
         .SetLink(*this);
 }

@@ -271,20 +271,21 @@ TEST_F(GameFlowTest, PlayEndOnceAndForcedEnd) {
     EXPECT_EQ(GameBase::CurrentLevel(), 1);  // the end popup advances it, not EndGame
 }
 
-// The gameplay scene has no chest room yet: three keys change nothing about the end popups, and
-// the keys stay counted for the chest room to come.
-TEST_F(GameFlowTest, ThreeKeysShowTheUsualEndPopupsWhileThereIsNoChestRoom) {
+// Keys carry over a loss; the next win opens the chest room instead of the win popup, and the
+// room takes every key held.
+TEST_F(GameFlowTest, ThreeKeysOpenTheChestRoomOnTheNextWin) {
     GameBase::SetCollectedKey(3);
     Load();
-    ASSERT_FALSE(UiManager::Instance->popupChestRoom);
+    ASSERT_TRUE(UiManager::Instance->popupChestRoom);
     gm().StartGame();
     gm().EndGame(EndGameType::LOSE, false, WinType::Car);
     TickSeconds(2.1f);
     EXPECT_EQ(VisiblePopups(), Popups({"PopupEndGameLOSE"}));
+    EXPECT_EQ(GameBase::CollectedKey(), 3);
     gm().EndGame(EndGameType::WIN, true, WinType::Car);
     TickSeconds(2.1f);
-    EXPECT_EQ(VisiblePopups(), Popups({"PopupEndGameWIN", "PopupEndGameLOSE"}));
-    EXPECT_EQ(GameBase::CollectedKey(), 3);
+    EXPECT_EQ(VisiblePopups(), Popups({"PopupEndGameLOSE", "PopupChestRoom"}));
+    EXPECT_EQ(GameBase::CollectedKey(), 0);
 }
 
 TEST_F(GameFlowTest, LeavingThroughTheHudKeepsThePlayTimeScale) {
