@@ -110,3 +110,22 @@ void AnalyticsManager::LogEventVideoRewardFromIAPShop() {
     if (!isMobile()) return;
     Send("LogEventVideoRewardFromIAPShop", "on_event_video_reward_from_IAP_shop", {});
 }
+
+void AnalyticsManager::LogEventCityBuildSuccess(int zoneIndex, int buildIndex, int levelIndex) {
+    if (!isMobile()) return;
+    Send("LogEventBuildCity", "on_city_build_success",
+         {{"city_build_success", "zone-" + std::to_string(zoneIndex) + "_building-" + std::to_string(buildIndex) +
+                                     "_level-" + std::to_string(levelIndex)}});
+}
+
+void AnalyticsManager::LogEventOnPassTutorialInCity() {
+    eng::Log::Info("LogEventOnPassTutorialInCity");
+    if (!isMobile()) return;
+    Send("LogEventOnPassTutorialInCity", "on_pass_tutorial_in_city_funnel", {});
+}
+
+void AnalyticsManager::LogEventOnFirstBuildNotByTutInCity() {
+    eng::Log::Info("LogEventOnFirstBuildNotByTutInCity");
+    if (!isMobile()) return;
+    Send("LogEventOnFirstBuildNotByTutInCity", "on_first_build_not_by_tut_in_city_funnel", {});
+}

@@ -46,6 +46,13 @@ class AnalyticsManager : public eng::Component {
     static void LogEventOnClickX5DailyReward(int dayIndex);
     static void LogEventOnClickClaimDailyReward(int dayIndex);
 
+    // City: "on_city_build_success" with "city_build_success" = "zone-<z>_building-<b>_level-<l>";
+    // the tutorial-passed and first-build-outside-the-tutorial funnels (each writes a debug line
+    // naming itself first).
+    static void LogEventCityBuildSuccess(int zoneIndex, int buildIndex, int levelIndex);
+    static void LogEventOnPassTutorialInCity();
+    static void LogEventOnFirstBuildNotByTutInCity();
+
     // Skin shop: "on_open_skin_shop" (shown), "buySkin" with "buySkin" = "buy-skin-<id>" and
     // "buyCarSkin" with "buyCarSkin" = "buy-car-skin-<id>" (bought with coins or won by video).
     static void LogEventOpenSkinShop();
