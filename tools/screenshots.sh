@@ -25,3 +25,6 @@ shoot level-op3 "pref CULEVL 24\npref USING_SIMPLE_THEME_TYPE_3 1\nwait 3.5\ncli
 shoot win "wait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 1.5\ntap-object \"Pin (1)\"\nwait 6.5\nscreenshot $OUT/win.png\n"
 shoot lose "wait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 12\nscreenshot $OUT/lose.png\n"
 shoot ad "wait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 12\nclick Canvas/PopupEndGameLOSE/Panel/BtnVideo\nwait 2\nscreenshot $OUT/ad.png\n"
+shoot spin "wait 3.5\nclick Canvas/PopupHome/BtnLuckySpin\nwait 0.5\nscreenshot $OUT/spin.png\n"
+shoot spin-turning "wait 3.5\nclick Canvas/PopupHome/BtnLuckySpin\nwait 0.5\nclick Canvas/PopupLuckySpin/Panel/BtnSpinFree\nwait 1.8\nscreenshot $OUT/spin-turning.png\n"
+shoot spin-claim "wait 3.5\nclick Canvas/PopupHome/BtnLuckySpin\nwait 0.5\nclick Canvas/PopupLuckySpin/Panel/BtnSpinFree\nwait 9.5\nscreenshot $OUT/spin-claim.png\n"
