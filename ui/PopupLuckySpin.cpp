@@ -328,6 +328,9 @@ void PopupLuckySpin::TickPastSlots() {
     const int passed = static_cast<int>(std::floor(*_angle / kSlotDegrees));
     if (passed == *_tickedSlots) return;
     *_tickedSlots = passed;
+    // A spin started behind the closed popup (a video granted to a handler left from before)
+    // turns unheard.
+    if (!IsShown()) return;
     PlayFx(SoundType::CLICK_ON_BUTTON);
     if (eng::GameObject* pointer = wheelPointer.get()) {
         // The wheel turns anticlockwise: its pegs push the pointer's tip to the right.

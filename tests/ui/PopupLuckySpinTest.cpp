@@ -239,9 +239,15 @@ TEST_F(PopupLuckySpinTest, CoinPrizesRoundDownToTens) {
 
 TEST_F(PopupLuckySpinTest, VideoSpinRunsOncePerGrantedVideoAfterATenthOfASecond) {
     AdManager* ads = AddAdFacade();
+    ads->AdRewardIsLoaded = false;
     spin_->Show();
     Step(1);
+    EXPECT_FALSE(spin_->btnSpinByVideo->interactable());  // no video loaded: waiting
+    EXPECT_TRUE(spin_->btnSpinByVideo->fetchIcon->activeSelf());
+    ads->AdRewardIsLoaded = true;
+    Step(1);
     ASSERT_TRUE(spin_->btnSpinByVideo->interactable());
+    EXPECT_FALSE(spin_->btnSpinByVideo->fetchIcon->activeSelf());
 
     // A video closed early grants nothing and spends nothing.
     ASSERT_TRUE(Click(spin_->btnSpinByVideo));
