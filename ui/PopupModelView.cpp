@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "ui/FrontFeature.h"
 
 namespace {
 
@@ -31,22 +32,57 @@ void PopupModelView::DrawUi(eng::DrawList& list, const eng::UiFrame& frame, floa
         eng::Renderer* r;
         int order;
         float z;
+        float depth;  // view-space depth of the renderer's depth layer (larger is farther)
         size_t seq;
     };
+    // View space: this object's frame. A model turned against it (about its up axis, by the
+    // shop's press-and-hold or any other turn) is drawn back to front by depth layers: each
+    // object with an authored depth (a local z) starts a layer, its descendants without one
+    // stay in it, and inside a layer the authored order holds. Unturned models keep the authored
+    // order exactly. A part marked FrontFeature is left out while it faces away.
+    const eng::Quat toView = transform().rotation().Inverse();
+    const eng::Vec3 origin = transform().position();
+    auto facing = [&toView](const eng::Transform& t) {
+        return (toView * t.rotation() * eng::Vec3{0, 0, 1}).z;
+    };
+    auto layerDepth = [&](eng::GameObject* g) {
+        eng::GameObject* layer = g;
+        while (layer->parent() && layer->parent() != self && layer->transform().localPosition().z == 0.0f)
+            layer = layer->parent();
+        return (toView * (layer->transform().position() - origin)).z;
+    };
+    auto frontOnly = [self](eng::GameObject* g) -> eng::GameObject* {
+        for (eng::GameObject* a = g; a && a != self; a = a->parent())
+            if (a->GetComponent<FrontFeature>()) return a;
+        return nullptr;
+    };
+    bool turned = false;
     std::vector<Item> items;
     const std::vector<eng::Renderer*> renderers = self->GetComponentsInChildren<eng::Renderer>();
     for (size_t i = 0; i < renderers.size(); ++i) {
         eng::Renderer* r = renderers[i];
         if (r->gameObject() == self || !r->isActiveAndEnabled() || r->ScreenSpace()) continue;
         if (r->sortingLayer != kModelLayer) continue;
-        items.push_back({r, r->sortingOrder, r->transform().position().z, i});
+        const float f = facing(r->transform());
+        if (f < kTurnedFacing) turned = true;
+        if (eng::GameObject* feature = frontOnly(r->gameObject());
+            feature && facing(feature->transform()) < 0)
+            continue;
+        items.push_back({r, r->sortingOrder, r->transform().position().z, layerDepth(r->gameObject()), i});
     }
     if (items.empty()) return;
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;
-        return a.seq < b.seq;
-    });
+    if (turned)
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.depth != b.depth) return a.depth > b.depth;
+            if (a.order != b.order) return a.order < b.order;
+            return a.seq < b.seq;
+        });
+    else
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.z != b.z) return a.z > b.z;
+            return a.seq < b.seq;
+        });
 
     // World x-y of the models -> this object's local plane -> reference pixels -> screen.
     const eng::Affine2 toLocal = LocalToWorld2D(transform()).Inverse();

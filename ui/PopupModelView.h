@@ -3,7 +3,9 @@
 // after the world, so world renderers under a UI object would otherwise be hidden below the
 // panel. Every live renderer below the object on sorting layer "UI" is drawn, `pixelsPerUnit`
 // reference pixels per model unit, with the model's own origin at the rectangle's pivot; the
-// usual sorting-order and depth order applies among them. The copies sit on the "UI" object
+// usual sorting-order and depth order applies among them while the models stand unturned; a
+// model turned about its up axis is drawn back to front by its depth layers and hides the parts
+// marked FrontFeature once they face away (see DrawUi). The copies sit on the "UI" object
 // layer, which the play camera's culling mask leaves out, so the world pass never shows them over
 // the level.
 #pragma once
@@ -17,6 +19,10 @@ class PopupModelView : public eng::Graphic {
 
     // The sorting layer (and object layer) of the models this view draws.
     static constexpr const char* kModelLayer = "UI";
+
+    // A model whose renderers face the viewer less than this (the cosine of their turn) is
+    // drawn by depth (see DrawUi).
+    static constexpr float kTurnedFacing = 0.9999f;
 
     float pixelsPerUnit = 200;
     // Mirrors the models left-right (a character facing the car on its right).
