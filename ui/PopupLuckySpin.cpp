@@ -100,6 +100,7 @@ void PopupLuckySpin::Reflect(eng::FieldVisitor& v) {
     v("wheelPointer", wheelPointer);
     v("panel", panel);
     v("claimCard", claimCard);
+    v("receiverRewardCaption", receiverRewardCaption);
     v("panelTopReserve", panelTopReserve);
     v("panelBottomReserve", panelBottomReserve);
 }
@@ -122,6 +123,7 @@ void PopupLuckySpin::OnCreate() {
     bind(btnClaim.get(), [this] { OnClickedBtnClaim(); });
     bind(btnExit.get(), [this] { OnClickedBtnExit(); });
     eng::Ref<PopupLuckySpin> self(this);
+    _dumpOwner = self;
     eng::StateDump::AddSection(kDumpSection, [self]() -> nlohmann::json {
         const PopupLuckySpin* popup = self.get();
         return popup ? popup->DumpState() : nlohmann::json();
@@ -129,7 +131,8 @@ void PopupLuckySpin::OnCreate() {
 }
 
 void PopupLuckySpin::OnDestroy() {
-    eng::StateDump::RemoveSection(kDumpSection);
+    // A popup of a scene loaded since then owns the section now.
+    if (_dumpOwner.get() == this || !_dumpOwner) eng::StateDump::RemoveSection(kDumpSection);
 }
 
 GachaConfig* PopupLuckySpin::Config() const {
@@ -435,6 +438,7 @@ void PopupLuckySpin::ShowPrize() {
     PlayFx(SoundType::REWARD);
     SetActive(receiverRewardPanel.get(), true);
     if (!_reward) return;
+    PopInClaimCard();
 
     eng::GameObject* icon = receiverRewardIcon.get();
     if (icon) {
@@ -450,6 +454,10 @@ void PopupLuckySpin::ShowPrize() {
         return child;
     };
     eng::GameObject* number = receiverRewardNumber ? receiverRewardNumber->gameObject() : nullptr;
+    if (eng::Text* caption = receiverRewardCaption.get()) {
+        caption->gameObject()->SetActive(_reward->type != GachaRewardType::MONEY);
+        caption->SetText(_reward->type == GachaRewardType::CAR_SKIN ? "NEW CAR!" : "NEW OUTFIT!");
+    }
 
     switch (_reward->type) {
         case GachaRewardType::CAR_SKIN: {
@@ -544,7 +552,7 @@ void PopupLuckySpin::FitContent() {
     const eng::Vec2 size = area->size();
     auto fit = [&](eng::GameObject* g, float top, float bottom) {
         auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr;
-        if (!rect) return;
+        if (!rect) return 1.0f;
         const eng::Vec2 need = rect->size();
         const eng::Vec2 room{size.x, size.y - top - bottom};
         float scale = 1;
@@ -552,9 +560,19 @@ void PopupLuckySpin::FitContent() {
             scale = std::min({1.0f, room.x / need.x, room.y / need.y});
         rect->anchoredPosition.y = (bottom - top) / 2;
         g->transform().SetLocalScale({scale, scale, 1});
+        return scale;
     };
     fit(panel.get(), panelTopReserve, panelBottomReserve);
-    fit(claimCard.get(), panelTopReserve, panelBottomReserve);
+    *_claimCardScale = fit(claimCard.get(), panelTopReserve, panelBottomReserve);
+}
+
+void PopupLuckySpin::PopInClaimCard() {
+    eng::GameObject* card = claimCard.get();
+    if (!card) return;
+    const float fit = *_claimCardScale;
+    eng::Tweens::Kill(card);
+    card->transform().SetLocalScale({kCardPopFromScale * fit, kCardPopFromScale * fit, 1});
+    eng::DOScale(card, fit, kCardPopSeconds)->SetEase(eng::Ease::OutBack);
 }
 
 nlohmann::json PopupLuckySpin::DumpState() const {

@@ -88,6 +88,8 @@ class PopupLuckySpin : public PopupBase {
     // The wheel screen's content and the claim card, scaled down to fit short screens.
     eng::Ref<eng::GameObject> panel;
     eng::Ref<eng::GameObject> claimCard;
+    // "NEW OUTFIT!" / "NEW CAR!" under an outfit or car prize; hidden for coins.
+    eng::Ref<eng::Text> receiverRewardCaption;
     // Reference pixels kept clear above the content (coin bar, exit button) and below it.
     float panelTopReserve = 200;
     float panelBottomReserve = 30;
@@ -148,11 +150,16 @@ private:
     void TurnWheelTo(float degrees);
     void TickPastSlots();
     void FitContent();
+    // The claim card pops in from 0.85 of its fitted scale.
+    void PopInClaimCard();
     void StopSpin();
     GachaConfig* Config() const;
     nlohmann::json DumpState() const;
     std::function<void()> Guarded(void (PopupLuckySpin::*method)());
 
+    static constexpr float kCardPopFromScale = 0.85f, kCardPopSeconds = 0.3f;
+    static inline eng::Ref<PopupLuckySpin> _dumpOwner;
+    eng::Runtime<float> _claimCardScale{1.0f};
     eng::Runtime<float> _angle{0.0f};
     // The slot boundary count last heard at the pointer (floor of angle / 45).
     eng::Runtime<int> _tickedSlots{0};
