@@ -22,6 +22,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "services/AdManager.h"
 #include "tests/support/HeadlessRun.h"
@@ -198,6 +199,17 @@ TEST_F(PopupLuckySpinTest, FreeSpinSpendsOnceTurnsOntoTheDrawAndPaysOnlyOnClaim)
     EXPECT_FALSE(PanelShown());
     FinishSpin();
     EXPECT_FLOAT_EQ(spin_->WheelAngle(), draw.endRotation);
+    // The drawn slot is the one that stopped under the pointer.
+    const eng::Rect tip = eng::RectTransform::FrameOf(spin_->wheelPointer.get()).ScreenBounds();
+    int nearest = -1;
+    float best = 1e9f;
+    for (int i = 0; i < PopupLuckySpin::kSlotCount; ++i) {
+        const eng::Rect r =
+            eng::RectTransform::FrameOf(spin_->spinItems[static_cast<size_t>(i)].get()).ScreenBounds();
+        const float d = std::hypot(r.x + r.w / 2 - (tip.x + tip.w / 2), r.y + r.h / 2 - (tip.y + tip.h / 2));
+        if (d < best) best = d, nearest = i;
+    }
+    EXPECT_EQ(nearest, 4);
     const std::vector<std::string> sounds = eng::Audio::DrainPlayed();
     EXPECT_EQ(Count(sounds, "click_on_button"), static_cast<int>(draw.endRotation / 45));
     EXPECT_EQ(Count(sounds, "reward"), 1);
