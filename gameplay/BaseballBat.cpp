@@ -21,9 +21,7 @@ void BaseballBat::OnTriggerBegin2D(eng::Collider2D* other) {
                         " but carries no Character");
         return;
     }
-    eng::GameObject* bat = character->baseballBat.get();
-    if (!bat) bat = pickup::BaseballBatOf(character->gameObject());
-    if (bat && bat->activeSelf()) return;
+    if (pickup::ShowsBaseballBat(*character)) return;
 
     eng::Log::Info("BaseballBat " + name() + " taken by " + character->name());
     character->OnPickingBaseballItem();

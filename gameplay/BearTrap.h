@@ -1,7 +1,8 @@
-// A bear trap in a level. While the game is played, the first living character or officer that
-// starts touching it dies: the jaws close ("execute" on the trap's model), a hit effect flashes,
-// the trap's colliders and bodies switch off so it fires only once, and the trap disappears 1 s
-// later. Dead bodies are passed over and leave it armed; a bomb landing on it blows it away.
+// A bear trap in a level. While the game is played, the first character or officer that starts
+// touching it dies (OnDeath(0), living or not: a dead body dropped on it springs it too): the jaws
+// close ("execute" on the trap's model), a hit effect flashes, the trap's colliders and bodies
+// switch off so it fires only once, and the trap disappears 1 s later. A bomb landing on it blows
+// it away.
 #pragma once
 
 #include "engine/anim/Animator.h"

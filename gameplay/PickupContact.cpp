@@ -3,11 +3,13 @@
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "gameplay/Character.h"
 
 namespace pickup {
 
-eng::GameObject* BaseballBatOf(const eng::GameObject* character) {
-    return character ? character->FindChild(kBaseballBatName) : nullptr;
+bool ShowsBaseballBat(const Character& character) {
+    const eng::GameObject* bat = character.baseballBat.get();
+    return bat && bat->activeInHierarchy();
 }
 
 bool CanCollect(const eng::Collider2D* other) {
@@ -15,8 +17,8 @@ bool CanCollect(const eng::Collider2D* other) {
     if (!other || !other->gameObject()) return false;
     const eng::GameObject* obj = other->gameObject();
     if (!obj->CompareTag("Player") && !obj->CompareTag("PlayerMate")) return false;
-    const eng::GameObject* bat = BaseballBatOf(obj);
-    return !bat || !bat->activeInHierarchy();
+    const Character* character = obj->GetComponentInParent<Character>(true);
+    return !character || !ShowsBaseballBat(*character);
 }
 
 }  // namespace pickup

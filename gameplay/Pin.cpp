@@ -8,7 +8,6 @@
 #include "core/LevelManager.h"
 #include "core/SoundManager.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "gameplay/Character.h"
 
 namespace {
@@ -111,7 +110,7 @@ void Pin::SetPullAllowed(bool allowed) {
 }
 
 void Pin::ReArmAfterPress() {
-    if (eng::Input::GetMouseButton(0)) SetPullAllowed(true);
+    SetPullAllowed(true);
 }
 
 void Pin::PlaySound(SoundType sound) {

@@ -76,8 +76,8 @@ protected:
     static void PlaySound(SoundType sound);
     // Seconds of a pull at `pullSpeed` over the markers' current distance.
     float PullDuration(float pullSpeed) const;
-    // Re-opens the pull permission after a pull taken by a press, while the finger is still
-    // down; a lifted finger leaves it closed so that a hovering mouse cannot pull another pin.
+    // Re-opens the pull permission when a pull taken by the press handler completes, whether or
+    // not the finger is still down (a pull taken by a sweep leaves it closed).
     static void ReArmAfterPress();
 
 private:

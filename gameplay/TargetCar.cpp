@@ -1,6 +1,5 @@
 #include "gameplay/TargetCar.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/GameManager.h"
@@ -38,12 +37,9 @@ void TargetCar::OnTriggerBegin2D(eng::Collider2D* other) {
 }
 
 void TargetCar::OnCharacterEntered(Character* character) {
-    if (std::find(characters.begin(), characters.end(), character) == characters.end()) {
-        // The car's pull: the character walks on, faster, towards the car.
-        character->allowMoving = true;
-        character->defaultSpeed *= kPullSpeedFactor;
-        characters.emplace_back(character);
-    }
+    // The car's pull, on every entry: the character walks on, faster, towards the car.
+    character->OnEnterTargetCarArea();
+    characters.emplace_back(character);
     if (!_isOpenned) {
         _isOpenned = true;
         target::SetTrigger(_animator.get(), "open");
@@ -66,6 +62,8 @@ void TargetCar::OnUpdate() {
     const eng::Vec3 carPosition = transform().position();
     for (int i = static_cast<int>(characters.size()) - 1; i >= 0; --i) {
         Character* character = characters[i].get();
+        // A character that died (or went) on its way is dropped: left in the list it would keep
+        // the car waiting for good.
         if (!character || !character->IsLiving()) {
             characters.erase(characters.begin() + i);
             continue;

@@ -1,12 +1,15 @@
 // The getaway car of an escape level. A living character (tag "Player" or "PlayerMate") that
-// enters the car's trigger is pulled towards it (walking, 1.5 times faster) and the car opens.
+// enters the car's trigger is pulled towards it (Character::OnEnterTargetCarArea: walking, 1.5
+// times faster) and listed, and the car opens. Every entry counts: a character that walks out
+// and in again is listed again and sped up again.
 // Each frame of play, every listed character closer than `distanceToJumpIn` jumps in and
 // vanishes; once the list is empty and no living rescued character of the level is still about,
 // the car stops the game at once, honks 0.5 s later, drives to `endPosition` 0.5 s after that and
 // wins the level (WinType Car, forced) 0.75 s into the drive.
 //
 // Characters that die or are destroyed on their way to the car are dropped from the list, so
-// they neither jump in nor keep the car waiting; a character is listed (and sped up) once.
+// they neither jump in nor keep the car waiting: a dead body lying in the car's trigger would
+// otherwise stay listed for good and the car would wait forever.
 // The car also breaks every breakable brick it touches, during play and while driving off.
 #pragma once
 
@@ -30,8 +33,6 @@ class TargetCar : public eng::Component {
     // Characters heading for the car.
     std::vector<eng::Ref<Character>> characters;
 
-    // Speed factor of the car's pull on an entering character.
-    static constexpr float kPullSpeedFactor = 1.5f;
     static constexpr float kJumpPower = 0.25f;
     static constexpr float kJumpTime = 0.25f;
     static constexpr float kEnteredTriggerDelay = 0.15f;

@@ -23,9 +23,7 @@ void TargetCombat::OnTriggerBegin2D(eng::Collider2D* other) {
         return;
     }
     if (character) {
-        // Entering combat: the character stands and fights faster.
-        character->allowMoving = false;
-        character->defaultSpeed *= kCombatSpeedFactor;
+        character->OnEnterCombatArea();
         level->charactersInTargetCombat.emplace_back(character);
     } else {
         level->policesInTargetCombat.emplace_back(police);

@@ -1,8 +1,8 @@
 // The combat area of a combat level. It has no win of its own: it signs up the fighters that
 // enter its trigger with the level, which declares the win when every signed-up officer is dead.
-// A character (tag "Player" or "PlayerMate") entering stops and gets ready to fight (1.75 times
-// faster) and joins the level's charactersInTargetCombat; an officer (tag "Police") joins
-// policesInTargetCombat. Every entry signs up again, whatever the state of the game or of the
+// A character (tag "Player" or "PlayerMate") entering enters combat (Character::OnEnterCombatArea:
+// isInCombat, stops, 1.75 times faster) and joins the level's charactersInTargetCombat; an officer (tag
+// "Police") joins policesInTargetCombat. Every entry signs up again, whatever the state of the game or of the
 // fighter.
 #pragma once
 
@@ -16,8 +16,6 @@ class TargetCombat : public eng::Component {
 
     // Fighting places; authored for the level's layout, read by no behaviour.
     std::vector<eng::Ref<eng::GameObject>> characterCombatPosition;
-
-    static constexpr float kCombatSpeedFactor = 1.75f;
 
     void Reflect(eng::FieldVisitor& v) override;
     void OnTriggerBegin2D(eng::Collider2D* other) override;

@@ -24,29 +24,20 @@ void TargetGirl::OnStart() {
     _rigibody2D = GetComponent<eng::Rigidbody2D>();
 }
 
-void TargetGirl::OnDestroy() {
-    if (*_restartHook && LevelManager::Instance)
-        LevelManager::Instance->actionsOnForeceRestart.RemoveListener(*_restartHook);
-    *_restartHook = 0;
-}
-
 void TargetGirl::OnTriggerBegin2D(eng::Collider2D* other) {
     if (!GameManager::IsPlaying() || !other || !other->gameObject()) return;
     AddRestartHook();
     if (!other->gameObject()->CompareTag("Player")) return;
-    // One rescue at a time: a second touch while it runs (or after it) changes nothing.
-    if (*_thread || *_freed || !IsLiving()) return;
     StartRescue(other->gameObject());
 }
 
 void TargetGirl::AddRestartHook() {
-    if (*_restartHook) return;
     if (!LevelManager::Instance) {
         eng::Log::Error("TargetGirl " + name() + ": no LevelManager to register the restart with");
         return;
     }
     eng::Ref<TargetGirl> self = this;
-    *_restartHook = LevelManager::Instance->actionsOnForeceRestart.AddListener([self] {
+    LevelManager::Instance->actionsOnForeceRestart.AddListener([self] {
         if (TargetGirl* girl = self.get()) girl->ActionOnForceRestart();
     });
 }
@@ -65,10 +56,16 @@ void TargetGirl::StartRescue(eng::GameObject* rescuerObject) {
         })
         .AppendInterval(kUntieDelay)
         .AppendCallback([this, rescuer] {
-            if (GameManager::IsPlaying()) Untie(rescuer.get());
+            // Only the latest rescue is killed by a restart; an earlier one still running must
+            // not win the rebuilt level once play starts again, so a girl whose level has been
+            // put away (deactivated at the rebuild) frees nobody.
+            if (GameManager::IsPlaying() && gameObject()->activeInHierarchy()) Untie(rescuer.get());
         })
         .AppendInterval(kThanksDelay)
         .AppendCallback([this] {
+            // She thanks and dances only once freed: a rescue cut short by a bomb or a restart
+            // (which jumps the sequence to its end) would otherwise cheer over her death or
+            // over the restart.
             if (*_freed && gameObject()->activeInHierarchy()) target::PlayFx(SoundType::RESCUE_GIRL_SUCCESS);
         })
         .AppendInterval(kDanceDelay)

@@ -6,8 +6,15 @@
 // do not free her.
 //
 // A bomb can kill her (OnDeath): the game stops at once and the level is lost 0.25 s later.
-// A restart from the HUD kills a rescue in progress (ActionOnForceRestart, registered with the
-// level manager on her first contact during play).
+// A restart from the HUD kills a rescue in progress (ActionOnForceRestart). Every contact she
+// gets during play, from anything, adds one more ActionOnForceRestart to the level manager's
+// restart list; only the HUD's restart runs and clears that list (a handler left by a girl whose
+// level has gone does nothing).
+//
+// Every touch of the main character during play starts a rescue sequence, also while one runs:
+// the first to reach its untie step wins the level (and stops the game), so the untie step of a
+// later one finds the game stopped and does nothing. Her thanks and dance need her freed (a
+// rescue cut short by a bomb or a restart cheers nobody). `_thread` holds the latest.
 #pragma once
 
 #include "core/GameTypes.h"
@@ -29,7 +36,7 @@ class TargetGirl : public eng::Component {
     // model, the part that turns towards her rescuer.
     eng::Ref<eng::Animator> _animator;
     eng::Ref<eng::Rigidbody2D> _rigibody2D;
-    // The rescue in progress, if any.
+    // The latest rescue started, if any.
     eng::Runtime<eng::SequencePtr> _thread;
 
     // Steps of the rescue.
@@ -44,7 +51,6 @@ class TargetGirl : public eng::Component {
 
     void Reflect(eng::FieldVisitor& v) override;
     void OnStart() override;
-    void OnDestroy() override;
     void OnTriggerBegin2D(eng::Collider2D* other) override;
 
     eng::Rigidbody2D* _rigid() const { return _rigibody2D.get(); }
@@ -63,5 +69,4 @@ private:
     void Untie(eng::GameObject* rescuer);
 
     eng::Runtime<bool> _freed;
-    eng::Runtime<int> _restartHook;  // listener handle in the level manager's list, 0 for none
 };

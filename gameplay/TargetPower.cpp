@@ -1,7 +1,5 @@
 #include "gameplay/TargetPower.h"
 
-#include <algorithm>
-
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "engine/core/Log.h"
@@ -28,15 +26,10 @@ void TargetPower::OnTriggerBegin2D(eng::Collider2D* other) {
     Character* character = target::CharacterOf(other);
     if (!character) return;
 
-    auto& counted = *_counted;
-    const bool counts =
-        character->IsLiving() && std::find(counted.begin(), counted.end(), character) == counted.end();
-    if (counts) {
-        counted.emplace_back(character);
-        --numberCharacterRequired;
-    }
-    if (counts && numberCharacterRequired <= 0 && GameManager::IsPlaying()) {
-        if (!*_opened) Complete(character);
+    // Every entry counts: living or dead, and the same character again on each entry.
+    --numberCharacterRequired;
+    if (numberCharacterRequired <= 0 && GameManager::IsPlaying()) {
+        Complete(character);
         return;
     }
     if (!target::HasLivingRescuedCharacter(target::LevelOf(*this)))

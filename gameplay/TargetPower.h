@@ -1,6 +1,7 @@
 // The door of a level that opens for `numberCharacterRequired` characters (tag "Player" or
-// "PlayerMate"). Each living character entering its trigger during play counts down once;
-// repeated entries of the same character and dead bodies do not count. When the count reaches 0:
+// "PlayerMate"). Every entry into its trigger counts down, until the game has stopped: living or
+// dead, and a repeated entry of the same character again. When the count is 0 or less during
+// play:
 //   - power level: the level is won (WinType Door) at once, a cheer follows 0.5 s later and the
 //     level-completed sound 0.25 s after that;
 //   - escape level: the door opens, and with both door positions set the character walks into
@@ -11,8 +12,6 @@
 // An entry that does not complete the count loses the level when no living rescued character
 // is left in it.
 #pragma once
-
-#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -49,7 +48,9 @@ class TargetPower : public eng::Component {
     void OnStart() override;
     void OnTriggerBegin2D(eng::Collider2D* other) override;
 
-    // True once the count has been reached and the door has acted on it.
+    // True once the count has been reached and the door has acted on it. Entries that come
+    // after that, while play still runs (the walk through an escape door takes a second), act
+    // again: the door opens once more and that character walks through too.
     bool isOpened() const { return *_opened; }
 
 private:
@@ -59,6 +60,4 @@ private:
     void WinDirectly();
 
     eng::Runtime<bool> _opened;
-    // Characters already counted.
-    eng::Runtime<std::vector<eng::Ref<Character>>> _counted;
 };

@@ -1,9 +1,10 @@
-// A row of thorns in a level. While the game is played, a living character or officer whose
-// collider starts touching it dies (thrown neither way). The trap stays armed for the whole
+// A row of thorns in a level. While the game is played, a character or officer whose collider
+// starts touching it dies (OnDeath(0), thrown neither way). The trap stays armed for the whole
 // level; a bomb landing on it blows it away.
 //
-// A body that is already dead is passed over: it lies on the thorns without dying a second
-// time, so the level hears of each death once.
+// There is no living test: a body that is already dead and touches the thorns dies again, and
+// the level hears of that death once more (its rules count the living, so a repeat changes
+// nothing there).
 #pragma once
 
 #include "engine/core/Component.h"

@@ -14,14 +14,14 @@ bool KillVictim(const eng::Collider2D* other, const std::string& trapName) {
     const eng::GameObject* obj = other->gameObject();
     if (obj->CompareTag("Player") || obj->CompareTag("PlayerMate")) {
         Character* character = obj->GetComponentInParent<Character>(true);
-        if (!character || !character->IsLiving()) return false;
+        if (!character) return false;
         eng::Log::Info("Trap " + trapName + " kills character " + character->name());
         character->OnDeath(0);
         return true;
     }
     if (obj->CompareTag("Police")) {
         Police* police = obj->GetComponentInParent<Police>(true);
-        if (!police || !police->IsLiving()) return false;
+        if (!police) return false;
         eng::Log::Info("Trap " + trapName + " kills officer " + police->name());
         police->OnDeath(0);
         return true;

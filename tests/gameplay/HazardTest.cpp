@@ -235,7 +235,7 @@ TEST_F(HazardTest, BombLandingOnATrapRemovesTheTrapAndItselfSoCharactersCrossSaf
 
 // ---- thorn and bear traps ----
 
-TEST_F(HazardTest, ThornTrapKillsLivingCharactersAndOfficersOnlyWhilePlayingAndStaysArmed) {
+TEST_F(HazardTest, ThornTrapKillsCharactersAndOfficersLivingOrDeadOnlyWhilePlayingAndStaysArmed) {
     struct Case {
         const char* what;
         const char* tag;
@@ -248,8 +248,9 @@ TEST_F(HazardTest, ThornTrapKillsLivingCharactersAndOfficersOnlyWhilePlayingAndS
         {"officer", "Police", GameState::PLAYING, false, true},
         {"character after the level ended", "Player", GameState::STOP, false, false},
         {"officer before play", "Police", GameState::PREPARE, false, false},
-        {"dead companion's body", "PlayerMate", GameState::PLAYING, true, false},
-        {"dead officer's body", "Police", GameState::PLAYING, true, false},
+        // No living test: a body dies again on the thorns.
+        {"dead companion's body", "PlayerMate", GameState::PLAYING, true, true},
+        {"dead officer's body", "Police", GameState::PLAYING, true, true},
         {"captive girl", "Girl", GameState::PLAYING, false, false},
     };
     // A companion far away keeps the level going while victims die on the thorns.
@@ -278,8 +279,7 @@ TEST_F(HazardTest, ThornTrapKillsLivingCharactersAndOfficersOnlyWhilePlayingAndS
         Step(2);
         const auto played = eng::Audio::DrainPlayed();
         EXPECT_EQ(Count(played, "thorn_trap"), c.killed ? 1 : 0);
-        EXPECT_EQ(Count(played, "die_by_thorn_trap"), c.killed ? 1 : 0)
-            << "a dead body does not die a second time";
+        EXPECT_EQ(Count(played, "die_by_thorn_trap"), c.killed ? 1 : 0);
         if (character) {
             EXPECT_EQ(character->IsLiving(), !c.killed && !c.dead);
         }
@@ -292,16 +292,25 @@ TEST_F(HazardTest, ThornTrapKillsLivingCharactersAndOfficersOnlyWhilePlayingAndS
     }
 }
 
+TEST_F(HazardTest, ADroppedDeadBodySpringsTheBearTrap) {
+    AddCharacter("Bystander", {50, 0, 0});
+    eng::GameObject* trap = Spawn("BearTrap", {0, 0, 0});
+    Character* body = AddCharacter("Body", {6, 0, 0});
+    Step(1);
+    body->state = LivingObjectState::DEATH;
+    eng::Audio::DrainPlayed();
+    body->transform().SetPosition({0, 0.2f, 0});
+    Step(2);
+    EXPECT_TRUE(trap->GetComponent<BearTrap>()->fired());
+    EXPECT_FALSE(trap->GetComponent<eng::Collider2D>()->enabled());
+    const auto played = eng::Audio::DrainPlayed();
+    EXPECT_EQ(Count(played, "bear_trap"), 1);
+    EXPECT_EQ(Count(played, "die_by_thorn_trap"), 1) << "OnDeath(0) on the body once more";
+}
+
 TEST_F(HazardTest, BearTrapClosesOnTheFirstVictimOnlyAndDisappearsASecondLater) {
     AddCharacter("Bystander", {50, 0, 0});
     eng::GameObject* trap = Spawn("BearTrap", {0, 0, 0});
-    // A dead body leaves it armed.
-    Character* body = AddCharacter("Body", {0, 0.2f, 0});
-    body->state = LivingObjectState::DEATH;
-    Step(3);
-    EXPECT_TRUE(trap->GetComponent<eng::Collider2D>()->enabled());
-    EXPECT_FALSE(trap->GetComponent<BearTrap>()->fired());
-    eng::DestroyImmediate(body->gameObject());
 
     Character* mate = AddCharacter("Mate", {6, 0, 0});
     Police* officer = AddPolice("Officer", {-6, 0, 0});

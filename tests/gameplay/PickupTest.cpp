@@ -18,6 +18,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/prefs/Prefs.h"
+#include "gameplay/Character.h"
 #include "gameplay/Key.h"
 #include "gameplay/Money.h"
 #include "gameplay/PickupContact.h"
@@ -39,15 +40,22 @@ protected:
         obj->transform().SetPosition(at);
         return obj;
     }
-    // A character body that hangs still where it is put.
-    eng::GameObject* AddBody(const std::string& tag, eng::Vec3 at, bool withBat = false) {
+    // A character body that hangs still where it is put. Its bat prop is the Character's
+    // `baseballBat` (a child named "Prop"); `decoy` adds a shown child named "baseballBat" that is
+    // not the character's bat, so only the field decides.
+    eng::GameObject* AddBody(const std::string& tag, eng::Vec3 at, bool withBat = false, bool decoy = false) {
         eng::GameObject* obj = eng::GameObject::Create("Body_" + tag, root_);
         obj->SetTag(tag);
         obj->transform().SetPosition(at);
         obj->AddComponent<eng::Rigidbody2D>()->gravityScale = 0;
         obj->AddComponent<eng::BoxCollider2D>()->size = {0.6f, 1.2f};
-        eng::GameObject* bat = eng::GameObject::Create(pickup::kBaseballBatName, obj);
+        // Switched off: a bare body with the character's fields, without its behaviour.
+        Character* character = obj->AddComponent<Character>();
+        character->SetEnabled(false);
+        eng::GameObject* bat = eng::GameObject::Create("Prop", obj);
         bat->SetActive(withBat);
+        character->baseballBat = bat;
+        if (decoy) eng::GameObject::Create("baseballBat", obj);
         return obj;
     }
 };
@@ -90,11 +98,14 @@ TEST_F(PickupTest, OnlyCharactersWithoutABatTakePickupsWhileTheGameIsPlayed) {
         bool bat;
         GameState state;
         bool taken;
+        bool decoy = false;
     } cases[] = {
         {"main character", "Player", false, GameState::PLAYING, true},
         {"companion", "PlayerMate", false, GameState::PLAYING, true},
         {"police officer", "Police", false, GameState::PLAYING, false},
         {"character carrying a bat", "Player", true, GameState::PLAYING, false},
+        {"character whose bat is hidden beside a shown child named baseballBat", "Player", false,
+         GameState::PLAYING, true, true},
         {"character after the level ended", "Player", false, GameState::STOP, false},
         {"character before play", "PlayerMate", false, GameState::PREPARE, false},
     };
@@ -108,8 +119,8 @@ TEST_F(PickupTest, OnlyCharactersWithoutABatTakePickupsWhileTheGameIsPlayed) {
         eng::GameObject* key = Spawn("Key", {3, 0, 0});
         Step(1);
         GameManager::Instance->currentGameState = c.state;
-        eng::GameObject* a = AddBody(c.tag, {0, 0, 0}, c.bat);
-        eng::GameObject* b = AddBody(c.tag, {3, 0, 0}, c.bat);
+        eng::GameObject* a = AddBody(c.tag, {0, 0, 0}, c.bat, c.decoy);
+        eng::GameObject* b = AddBody(c.tag, {3, 0, 0}, c.bat, c.decoy);
         Step(3);
         EXPECT_EQ(money->activeSelf(), !c.taken);
         EXPECT_EQ(key->activeSelf(), !c.taken);

@@ -263,20 +263,38 @@ TEST_F(PinTest, APressedPinReopensThePermissionWhenItSettlesWhileTheFingerIsDown
     EXPECT_EQ(b->state, PinState::MOVING);  // swept once the press pull re-armed the touch
 }
 
-TEST_F(PinTest, APressedPinSettlingAfterTheFingerLiftsLeavesThePermissionClosed) {
-    PinNormal* a = Spawn<PinNormal>("PinNormal", {0, 0, 0});
-    PinNormal* b = Spawn<PinNormal>("PinNormal", {0, -2, 0});
-    ASSERT_TRUE(a && b);
-    gm_->allowMovingPin = true;
-    Input::InjectPointerDown(OnShaft({0, 0, 0}));
-    Frame();
-    ASSERT_EQ(a->state, PinState::MOVING);
-    Lift();
-    SweepTo(OnShaft({0, -2, 0}));  // a mouse hovering over the other pin, no button held
-    Run(2.0f);
-    EXPECT_EQ(a->state, PinState::END_POS);
-    EXPECT_FALSE(gm_->allowMovingPin);
-    EXPECT_EQ(b->state, PinState::START_POS);
+TEST_F(PinTest, APressedPullReArmsWhenItSettlesEvenAfterTheFingerLifted) {
+    // A press-pull re-opens the permission on completion whether or not the finger is still
+    // down; a sweep-pull never does.
+    struct Case {
+        const char* what;
+        const char* kind;
+    } cases[] = {{"normal pin", "PinNormal"}, {"moving pin", "PinMoving"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pin* a = Spawn<Pin>(c.kind, {0, 0, 0});
+        ASSERT_TRUE(a);
+        gm_->allowMovingPin = true;
+        Input::InjectPointerDown(OnShaft({0, 0, 0}));
+        Frame();
+        ASSERT_EQ(a->state, PinState::MOVING);
+        Lift();
+        EXPECT_FALSE(gm_->allowMovingPin) << "the lift closes it";
+        Run(2.0f);
+        EXPECT_EQ(a->state, PinState::END_POS);
+        EXPECT_TRUE(gm_->allowMovingPin) << "the pull came from the press";
+
+        // Taken by a sweep: it stays closed after the pull settles.
+        eng::DestroyImmediate(a->gameObject());
+        Pin* swept = Spawn<Pin>(c.kind, {0, 0, 0});
+        TouchDownOnEmpty();
+        SweepTo(OnShaft({0, 0, 0}));
+        ASSERT_EQ(swept->state, PinState::MOVING);
+        Run(2.0f);
+        EXPECT_FALSE(gm_->allowMovingPin);
+        Lift();
+        eng::DestroyImmediate(swept->gameObject());
+    }
 }
 
 TEST_F(PinTest, ANewTouchMovesASecondPinWhileTheFirstStillSlides) {

@@ -299,6 +299,102 @@ TEST_F(PoliceTest, CombatExchangeSparesOnlyTheLastOfficerAgainstALoneCharacter) 
     EXPECT_EQ(GameManager::Instance->currentGameState, GameState::STOP);
 }
 
+TEST_F(PoliceTest, InACombatLevelAContactTargetsStopsAndWalksTheCharacterOn) {
+    // What one contact does to the character in the officer's trigger. The stop comes before the
+    // walk on, so it shows on a character that cannot walk on (one that is attacking); the walk
+    // on shows on one that stood still.
+    struct Case {
+        const char* what;
+        LevelType type;
+        bool walking, attacking;
+        bool targeted, walksAfter;
+    } cases[] = {
+        {"standing character walks on towards the officer", LevelType::COMBAT, false, false, true, true},
+        {"walking character is stopped, then walks on", LevelType::COMBAT, true, false, true, true},
+        {"attacking character is stopped and stays", LevelType::COMBAT, true, true, true, false},
+        {"outside combat levels nobody is stopped or walked on", LevelType::ESCAPE, false, false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level_->type = c.type;
+        Police* officer = SpawnPolice("Police_Hand", {0, 0, 0});
+        officer->attackRange = 0.1f;
+        Character* target = AddCharacter("Target", {40, 0, 0}, true);
+        target->IsRescued = true;
+        Step(1);
+        target->allowMoving = c.walking;
+        target->_isAttacking = c.attacking;
+        target->defaultSpeed = 0;  // walks in place, so the contact is the only change
+        target->transform().SetPosition({2, 0, 0});
+        Step(2);
+        EXPECT_EQ(officer->chasingTarget.get(), target->gameObject()) << "chosen in any level";
+        EXPECT_TRUE(officer->_shouldChasingCharacter);
+        EXPECT_EQ(target->istargeted, c.targeted);
+        EXPECT_EQ(target->allowMoving, c.walksAfter || (c.type != LevelType::COMBAT && c.walking));
+
+        // A second character in the trigger is not chosen; the lasting contact keeps walking the
+        // officer's target on in a combat level.
+        Character* other = AddCharacter("Other", {2.5f, 0, 0}, true);
+        other->IsRescued = true;
+        target->_isAttacking = false;
+        target->allowMoving = false;
+        Step(2);
+        EXPECT_EQ(officer->chasingTarget.get(), target->gameObject());
+        EXPECT_FALSE(other->istargeted);
+        EXPECT_EQ(target->allowMoving, c.type == LevelType::COMBAT);
+        for (eng::GameObject* o : {officer->gameObject(), target->gameObject(), other->gameObject()})
+            eng::DestroyImmediate(o);
+    }
+}
+
+TEST_F(PoliceTest, CombatLevelPairsFightToTheEndAndTheLastOfficerOutlivesTheLastCharacter) {
+    // Two officers and two characters from their templates, one pair after the other, through
+    // the animation events of their clips: the first exchange kills both of its parties, the
+    // second officer survives its exchange (fewer than two rescued characters are left) and the
+    // level is lost when the last character dies.
+    level_->type = LevelType::COMBAT;
+    auto spawnCharacter = [&](eng::Vec3 at) {
+        auto tpl = eng::Resources::LoadTemplate("Companion");
+        EXPECT_TRUE(tpl);
+        eng::GameObject* obj = eng::Instantiate(tpl.get(), root_);
+        obj->transform().SetPosition(at);
+        obj->GetComponent<eng::Rigidbody2D>()->gravityScale = 0;
+        auto* c = obj->GetComponent<Character>();
+        c->IsRescued = true;
+        c->currentMovingDirection = MovingDirection::RIGHT;
+        return c;
+    };
+    Police* first = SpawnPolice("Police_Hand", {0, 0, 0});
+    Police* second = SpawnPolice("Police_Hand", {40, 0, 0});
+    Character* a = spawnCharacter({-3, 0, 0});
+    Character* b = spawnCharacter({36, 0, 0});
+    level_->policesInTargetCombat = {first, second};
+    Step(2);
+    ASSERT_EQ(level_->charactersInThisLevel.size(), 2u);
+    level_->charactersInTargetCombat = {a, b};
+    eng::Log::ClearCapture();
+
+    a->OnChangeMovingDirection(MovingDirection::RIGHT, true);
+    GameSeconds(6);
+    EXPECT_EQ(CountLines("ATTACK FROM POLICE"), 1);
+    EXPECT_EQ(CountLines("ATTACK FROM CHARACTER"), 1) << "the target fights back";
+    EXPECT_FALSE(first->IsLiving());
+    EXPECT_FALSE(a->IsLiving());
+    EXPECT_EQ(CountLines("OnOnePoliceDeath 1"), 1);
+    EXPECT_FALSE(a->gameObject()->activeSelf()) << "in a combat level the body goes after its death clip";
+    ASSERT_EQ(GameManager::Instance->currentGameState, GameState::PLAYING);
+
+    b->OnChangeMovingDirection(MovingDirection::RIGHT, true);
+    GameSeconds(6);
+    EXPECT_EQ(CountLines("ATTACK FROM POLICE"), 2);
+    EXPECT_FALSE(b->IsLiving());
+    EXPECT_TRUE(second->IsLiving()) << "the last officer outlives a lone character";
+    EXPECT_EQ(GameManager::Instance->currentGameState, GameState::STOP);
+    EXPECT_TRUE(eng::Log::Contains("EndGame LOSE"));
+    EXPECT_FALSE(eng::Log::Contains("EndGame WIN"));
+}
+
 TEST_F(PoliceTest, StopMovingEndsTheChase) {
     Police* officer = SpawnPolice("Police_Hand", {0, 0, 0});
     officer->attackRange = 0.1f;

@@ -178,22 +178,27 @@ TEST_F(TargetTest, CarJumpInNeedsToBeStrictlyCloserThanTheJumpDistance) {
     EXPECT_TRUE(car->characters.empty());
 }
 
-TEST_F(TargetTest, CarForgetsACharacterThatDiesOnItsWayAndCountsReEntriesOnce) {
+TEST_F(TargetTest, CarListsAndSpeedsUpEveryEntryAndForgetsACharacterThatDiesOnItsWay) {
     auto* car = Spawn("TargetCarGoal", {0, 0, 0})->GetComponent<TargetCar>();
     Character* c = AddCharacter("PlayerMate");
-    AddCharacter("Player");  // keeps the level going, far from the car
-    c->defaultSpeed = 0;
+    AddCharacter("Player");           // keeps the level going, far from the car
+    constexpr float kCrawl = 0.001f;  // pulled, but it stays about where it is put
+    c->defaultSpeed = kCrawl;
     Place(c, {-1.5f, 0, 0}, false);
     Step(2);
-    // Out of the trigger and back in: still one entry, sped up once.
+    EXPECT_TRUE(c->allowMoving) << "the car's pull";
+    EXPECT_FLOAT_EQ(c->defaultSpeed, kCrawl * 1.5f);
+    // Out of the trigger and back in: listed again and sped up again.
     c->transform().SetPosition({-5, 0, 0});
     Step(2);
     c->transform().SetPosition({-1.5f, 0, 0});
     Step(2);
-    EXPECT_EQ(car->characters.size(), 1u);
+    EXPECT_EQ(car->characters.size(), 2u);
+    EXPECT_FLOAT_EQ(c->defaultSpeed, kCrawl * 1.5f * 1.5f);
     GameSeconds(0.5f);
     EXPECT_FALSE(car->isLeaving());
 
+    // Dead on its way: both of its entries go, so it keeps nobody waiting.
     c->OnDeath(0);
     Step(2);
     EXPECT_TRUE(car->characters.empty());
@@ -329,6 +334,40 @@ TEST_F(TargetTest, GirlKilledOrRestartedDuringTheRescueIsNeitherFreedNorCheered)
     }
 }
 
+TEST_F(TargetTest, GirlAddsARestartHookOnEveryContactAndEveryTouchOfTheHeroStartsARescue) {
+    auto& hooks = LevelManager::Instance->actionsOnForeceRestart;
+    hooks.RemoveAllListeners();
+    auto* girl = Spawn("TargetGirl", {3, 0, 0})->GetComponent<TargetGirl>();
+    Character* mate = AddCharacter("PlayerMate");
+    Character* hero = AddCharacter("Player");
+    Place(mate, {2.0f, 0, 0}, false);
+    Step(2);
+    EXPECT_EQ(hooks.listenerCount(), 1u) << "any contact during play adds one";
+    EXPECT_FALSE(*girl->_thread) << "a companion does not free her";
+
+    Place(hero, {2.0f, 0, 0}, false);
+    Step(2);
+    ASSERT_TRUE(*girl->_thread);
+    const eng::SequencePtr first = *girl->_thread;
+    // Out and back in during the rescue: one more hook and a second rescue.
+    hero->transform().SetPosition({-5, 0, 0});
+    Step(2);
+    hero->transform().SetPosition({2.0f, 0, 0});
+    Step(2);
+    EXPECT_EQ(hooks.listenerCount(), 3u);
+    EXPECT_NE(*girl->_thread, first) << "the second touch started a rescue of its own";
+
+    GameSeconds(1.5f);
+    EXPECT_TRUE(girl->isFreed());
+    const auto& lines = eng::Log::Captured();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const eng::LogLine& l) { return l.text.find("EndGame WIN Girl") != std::string::npos; }),
+              1)
+        << "the later rescue finds the game stopped";
+    hooks.RemoveAllListeners();
+}
+
 // ---- door ---------------------------------------------------------------------------------
 
 TEST_F(TargetTest, EscapeDoorForTwoOpensOnTheSecondAndTheCharacterWalksThrough) {
@@ -341,16 +380,9 @@ TEST_F(TargetTest, EscapeDoorForTwoOpensOnTheSecondAndTheCharacterWalksThrough) 
     Step(2);
     EXPECT_EQ(door->numberCharacterRequired, 1);
     EXPECT_EQ(door->_animator->CurrentStateName(), "Closed");
-    // The same character again, and a dead body, do not count.
     a->transform().SetPosition({-5, 0, 0});
     Step(2);
-    a->transform().SetPosition({0, 0, 0});
-    Character* dead = AddCharacter("PlayerMate");
-    dead->OnDeath(0);
-    Place(dead, {0, 0, 0}, false);
-    Step(2);
-    EXPECT_EQ(door->numberCharacterRequired, 1);
-    EXPECT_FALSE(door->isOpened());
+    EXPECT_EQ(door->numberCharacterRequired, 1) << "leaving counts nothing";
 
     Place(b, {0.2f, 0, 0}, true);
     Step(2);
@@ -373,6 +405,43 @@ TEST_F(TargetTest, EscapeDoorForTwoOpensOnTheSecondAndTheCharacterWalksThrough) 
     EXPECT_TRUE(Played(TakePlayed(), "huraaaa"));
     const eng::Vec3 facing = b->gameObject()->FindChild("Model")->transform().rotation() * eng::Vec3{0, 0, 1};
     EXPECT_NEAR(facing.z, -1, 1e-3f) << "back to the camera";
+}
+
+TEST_F(TargetTest, EveryDoorEntryCountsLivingOrDeadAndTheSameCharacterAgain) {
+    struct Case {
+        const char* what;
+        bool sameAgain;  // otherwise a dead companion's body is the second entry
+    } cases[] = {{"the same character entering again", true}, {"a dead body", false}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        GameManager::Instance->currentGameState = GameState::PLAYING;
+        eng::Log::ClearCapture();
+        eng::GameObject* doorObj = Spawn("TargetDoor", {0, 0, 0});
+        auto* door = doorObj->GetComponent<TargetPower>();
+        door->numberCharacterRequired = 2;
+        door->behindOfTheDoorPosition = nullptr;  // wins at once
+        Character* a = AddCharacter("Player");
+        Place(a, {0, 0, 0}, false);
+        Step(2);
+        ASSERT_EQ(door->numberCharacterRequired, 1);
+        a->transform().SetPosition({-5, 0, 0});
+        Step(2);
+        Character* second = a;
+        if (cs.sameAgain) {
+            a->transform().SetPosition({0, 0, 0});
+        } else {
+            second = AddCharacter("PlayerMate");
+            second->OnDeath(0);
+            Place(second, {0, 0, 0}, false);
+        }
+        Step(2);
+        EXPECT_EQ(door->numberCharacterRequired, 0);
+        EXPECT_TRUE(door->isOpened());
+        EXPECT_TRUE(Ended("WIN Door"));
+        eng::DestroyImmediate(doorObj);
+        eng::DestroyImmediate(a->gameObject());
+        if (second != a) eng::DestroyImmediate(second->gameObject());
+    }
 }
 
 TEST_F(TargetTest, DoorCompletionDependsOnTheLevelType) {
@@ -556,6 +625,7 @@ TEST_F(TargetTest, CombatAreaSignsUpEveryEntryOfCharactersAndOfficers) {
     Place(c, {0, 0, 0}, true);
     officer->transform().SetPosition({0.5f, 0, 0});
     Step(2);
+    EXPECT_TRUE(c->isInCombat) << "the area puts the character in combat";
     EXPECT_FALSE(c->allowMoving);
     EXPECT_FLOAT_EQ(c->defaultSpeed, 3.5f);
     c->transform().SetPosition({10, 0, 0});
