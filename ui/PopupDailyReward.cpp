@@ -395,8 +395,7 @@ void PopupDailyReward::FlyOneCoin() {
     const eng::Vec2 end = AnchoredPositionAt(coin, *rect, ScreenPivot(to));
     eng::TweenVec2(
         rect, [rect] { return rect->anchoredPosition; }, [rect](eng::Vec2 p) { rect->anchoredPosition = p; },
-        end, kCoinFlight)
-        ->SetEase(eng::Ease::InSine);
+        end, kCoinFlight);
     eng::DOScale(coin, kCoinEndScale, kCoinFlight);
     eng::Ref<eng::GameObject> ref(coin);
     if (auto* image = coin->GetComponentInChildren<eng::Graphic>(true)) {
