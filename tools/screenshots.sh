@@ -28,3 +28,5 @@ shoot ad "wait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 12\nclick Canvas/PopupE
 shoot spin "wait 3.5\nclick Canvas/PopupHome/BtnLuckySpin\nwait 0.5\nscreenshot $OUT/spin.png\n"
 shoot spin-turning "wait 3.5\nclick Canvas/PopupHome/BtnLuckySpin\nwait 0.5\nclick Canvas/PopupLuckySpin/Panel/BtnSpinFree\nwait 1.8\nscreenshot $OUT/spin-turning.png\n"
 shoot spin-claim "wait 3.5\nclick Canvas/PopupHome/BtnLuckySpin\nwait 0.5\nclick Canvas/PopupLuckySpin/Panel/BtnSpinFree\nwait 9.5\nscreenshot $OUT/spin-claim.png\n"
+shoot daily "date 2026-03-05T10:00:00\nwait 3.5\nclick Canvas/PopupHome/BtnDailyReward\nwait 0.6\nscreenshot $OUT/daily.png\n"
+shoot daily-claimed "date 2026-03-05T10:00:00\npref DAILY_REWARD_CURRENT_CLAIMED_DAY 2\npref DAILY_REWARD_LAST_DAY_CLAM 4\npref TTCS 650\nwait 3.5\nclick Canvas/PopupHome/BtnDailyReward\nwait 0.6\nclick Canvas/PopupDailyReward/Panel/BtnClaim\nwait 1.5\nscreenshot $OUT/daily-claimed.png\n"
