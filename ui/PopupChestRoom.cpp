@@ -39,6 +39,8 @@ constexpr float kOpenPopFrom = 0.6f;
 constexpr float kOpenPopSeconds = 0.3f;
 constexpr float kRiseFrom = 70;
 constexpr float kRiseSeconds = 0.45f;
+// The "won" stamp lands from above.
+constexpr float kStampFrom = 1.8f;
 // A picture whose avatar is missing shows this child (a stand-in badge) instead.
 constexpr const char* kNoAvatarChild = "NoAvatar";
 
@@ -122,6 +124,7 @@ void PopupChestRoom::Reflect(eng::FieldVisitor& v) {
     v("shopConfig", shopConfig);
     v("btnContinue", btnContinue);
     v("hintText", hintText);
+    v("bestRewardWon", bestRewardWon);
     v("panel", panel);
     v("panelTopReserve", panelTopReserve);
     v("panelBottomReserve", panelBottomReserve);
@@ -309,6 +312,12 @@ void PopupChestRoom::OpenChestAtIndex(int index, CustomButton* customButton) {
                 PayCoins(specialChest.value);
                 break;
         }
+        if (eng::GameObject* stamp = bestRewardWon.get()) {
+            stamp->SetActive(true);
+            eng::Tweens::Kill(stamp, true);
+            stamp->transform().SetLocalScale({kStampFrom, kStampFrom, 1});
+            eng::DOScale(stamp, 1.0f, kOpenPopSeconds)->SetEase(eng::Ease::OutBack);
+        }
     } else {
         PayCoins(prize.amount);
     }
@@ -402,6 +411,7 @@ void PopupChestRoom::UpdateBelowPanel() {
 }
 
 void PopupChestRoom::UpdateBestRewardPanel() {
+    SetActive(bestRewardWon.get(), false);
     eng::GameObject* best = bestRewardImage.get();
     if (!best) return;
     const auto shown = static_cast<size_t>(specialChest.type);

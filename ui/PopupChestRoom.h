@@ -87,6 +87,8 @@ class PopupChestRoom : public PopupBase {
     eng::Ref<eng::GameObject> btnContinue;
     // Shown while keys are left, in the bottom bar's place ("tap a chest"); optional.
     eng::Ref<eng::GameObject> hintText;
+    // Stamped over the best-reward panel once the special chest is open; optional.
+    eng::Ref<eng::GameObject> bestRewardWon;
     // The card that holds the room; it is scaled down to fit short screens. Optional.
     eng::Ref<eng::GameObject> panel;
     // Reference pixels of the popup's area kept clear of the card: above it (the coin bar and the

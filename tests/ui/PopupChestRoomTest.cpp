@@ -298,7 +298,9 @@ TEST_F(PopupChestRoomTest, SpecialPrizeIsAnUnownedSkinOrCarOrTheCoinFallback) {
             EXPECT_GE(room_->carModelOnTopTfs->childCount(), 1u);
         }
 
+        EXPECT_FALSE(room_->bestRewardWon->activeSelf());
         OpenEveryChest(ads);
+        EXPECT_TRUE(room_->bestRewardWon->activeSelf());
         int moneyChests = 0;
         for (const Chest& chest : room_->orderChests)
             moneyChests += chest.amount;
