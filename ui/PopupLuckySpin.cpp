@@ -238,6 +238,10 @@ void PopupLuckySpin::RedrawWheel() {
                 currentGachaRewardList.push_back(g);
         }
     }
+    if (config && currentGachaRewardList.size() != spinItems.size())
+        eng::Log::Error("PopupLuckySpin: the wheel has " + std::to_string(spinItems.size()) +
+                        " slot pictures for " + std::to_string(currentGachaRewardList.size()) +
+                        " prizes; prizes past the pictures show nowhere");
     _slotModelIds->resize(spinItems.size(), 0);
     for (size_t i = 0; i < currentGachaRewardList.size() && i < spinItems.size(); ++i)
         ShowSlot(static_cast<int>(i), currentGachaRewardList[i]);
