@@ -24,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "services/AdManager.h"
 #include "tests/gameplay/PlayingLevelTest.h"
@@ -158,6 +159,14 @@ TEST_F(PopupChestRoomTest, ChestsOpenOnceAndRevealTheSequenceInOrderWhateverIsTa
     EXPECT_EQ(BrightKeys(), (std::vector<bool>{true, true, false}));
 
     Click(ChestButton(8));
+    // The smoke rises where the chest is.
+    eng::GameObject* grid = room_->chestPanel.get();
+    eng::GameObject* smoke = grid->child(grid->childCount() - 1);
+    ASSERT_NE(smoke->name().find("Fx_SmokeChestUI"), std::string::npos) << smoke->name();
+    const eng::Vec2 at = smoke->GetComponent<eng::RectTransform>()->anchoredPosition;
+    const eng::Vec2 chest = ChestButton(8)->GetComponent<eng::RectTransform>()->anchoredPosition;
+    EXPECT_FLOAT_EQ(at.x, chest.x);
+    EXPECT_FLOAT_EQ(at.y, chest.y);
     Click(ChestButton(4));
     // The first six prizes are always coins.
     EXPECT_EQ(GameBase::TotalCoins(), order[0].amount + order[1].amount + order[2].amount);
@@ -167,7 +176,7 @@ TEST_F(PopupChestRoomTest, ChestsOpenOnceAndRevealTheSequenceInOrderWhateverIsTa
     EXPECT_EQ(Count(eng::Audio::DrainPlayed(), "reward"), 3);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(ChestOpen(i), i == 0 || i == 4 || i == 8) << i;
-    // The amount pops in from nothing; the smoke rises from the chest's place.
+    // The amount pops in from nothing.
     const auto* amount = ChestButton(4)->child(1)->child(1)->child(1);
     EXPECT_LT(amount->transform().localScale().x, 1.0f);
     Seconds(0.6f);
