@@ -1,8 +1,13 @@
 #include "app/Script.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <system_error>
 
 namespace app {
 namespace {
@@ -62,15 +67,58 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-// The rest of a line as one argument: unquoted when it is a single quoted token.
-std::string RestArgument(const std::string& rest) {
+// The rest of a line as one argument. A rest that starts with a quote must be exactly one quoted
+// token: an unclosed quote, or text after the closing one, is an error rather than part of a path.
+bool RestArgument(const std::string& rest, std::string& out, std::string& error) {
     std::string t = Trim(rest);
-    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') {
-        std::string tok, err;
+    if (!t.empty() && t.front() == '"') {
         size_t p = 0;
-        if (NextToken(t, p, tok, err) && p == t.size()) return tok;
+        if (!NextToken(t, p, out, error)) return false;
+        if (p != t.size()) {
+            error = "text after the closing quote: '" + t.substr(p) + "'";
+            return false;
+        }
+        return true;
     }
-    return t;
+    out = t;
+    return true;
+}
+
+// Numbers are parsed whole and range-checked here, so the runner never casts a value that does not
+// fit: `frames 4294967301` is an error, not 5 frames, and `wait 1e30` is an error, not no wait.
+constexpr double kMaxWaitSeconds = 86400;       // one day of game time
+constexpr long long kMaxFrames = 86400LL * 60;  // the same in frames
+constexpr double kMaxCoordinate = 100000;       // screen pixels, off-screen points allowed
+
+bool WholeNumber(const std::string& s, long long lo, long long hi, long long& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return !s.empty() && ec == std::errc() && p == end && out >= lo && out <= hi;
+}
+
+bool Decimal(const std::string& s, double lo, double hi, double& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out, std::chars_format::general);
+    return !s.empty() && ec == std::errc() && p == end && std::isfinite(out) && out >= lo && out <= hi;
+}
+
+// The numeric arguments of a parsed command; an empty result means they are all in range.
+std::string CheckNumbers(const ScriptCommand& c) {
+    const auto& a = c.args;
+    long long n = 0;
+    double d = 0;
+    if (c.name == "wait" && !Decimal(a[0], 0, kMaxWaitSeconds, d))
+        return "wait needs seconds from 0 to 86400, not '" + a[0] + "'";
+    if (c.name == "frames" && !WholeNumber(a[0], 0, kMaxFrames, n))
+        return "frames needs a whole number from 0 to " + std::to_string(kMaxFrames) + ", not '" + a[0] + "'";
+    if (c.name == "down" || c.name == "move" || c.name == "tap") {
+        for (const std::string& v : a)
+            if (!Decimal(v, -kMaxCoordinate, kMaxCoordinate, d))
+                return c.name + " needs screen coordinates X Y from -100000 to 100000, not '" + v + "'";
+    }
+    if (c.name == "pref" && !WholeNumber(a[1], INT32_MIN, INT32_MAX, n))
+        return "pref needs a 32-bit whole number, not '" + a[1] + "'";
+    return {};
 }
 
 }  // namespace
@@ -108,7 +156,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, Script& o
             cmd.args.push_back(tok);
         }
         if (arity < 0) {
-            std::string rest = RestArgument(line.substr(pos));
+            std::string rest;
+            if (!RestArgument(line.substr(pos), rest, tokErr)) return fail(tokErr);
             if (rest.empty())
                 return fail("'" + cmd.name + "' needs " + std::to_string(plain + 1) + " argument(s)");
             cmd.args.push_back(rest);
@@ -122,12 +171,18 @@ bool ParseScript(const std::string& text, const std::string& fileName, Script& o
             if (NextToken(line, pos, extra, tokErr)) return fail("too many arguments for '" + cmd.name + "'");
             if (!tokErr.empty()) return fail(tokErr);
         }
+        if (std::string bad = CheckNumbers(cmd); !bad.empty()) return fail(bad);
         out.commands.push_back(std::move(cmd));
     }
     return true;
 }
 
 bool LoadScript(const std::string& path, Script& out, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "script '" + path + "' is a folder, not a file";
+        return false;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         error = "cannot read script '" + path + "'";

@@ -42,8 +42,13 @@ constexpr const char* kGiftCodePrefix = "GIFT_CODE_STATUS_";
 int GetInt(const std::string& key, int defaultValue) {
     return eng::Prefs::GetInt(key, defaultValue);
 }
+// Every change of progress is committed the moment it happens: a game killed right after Continue
+// must not replay and repay the level it just won, and a bought outfit must not vanish. A flush
+// with nothing pending (the value was already stored) costs nothing; one that cannot write keeps
+// the change pending and the store retries it later without blocking the frame.
 void SetInt(const std::string& key, int value) {
     eng::Prefs::SetInt(key, value);
+    eng::Prefs::Flush();
 }
 
 // A stored boolean is true only when it holds exactly 1; absent keys take the default.
@@ -78,8 +83,6 @@ int GameBase::TotalCoins() {
 }
 void GameBase::SetTotalCoins(int value) {
     SetInt(kTotalCoins, value);
-    // The balance is the one entry that must survive a crash right after a purchase or a payout.
-    eng::Prefs::Flush();
 }
 
 int GameBase::CurrentLevel() {

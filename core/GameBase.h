@@ -2,7 +2,7 @@
 // store at the moment it is used: there is no cache and no save file of our own. Booleans are
 // stored as 1 / 0 and read as true only for exactly 1; reading an absent key returns the default
 // and does not create the key. Day entries hold the local day of the month (1..31) and are only
-// compared for equality with today's.
+// compared for equality with today's. Every setter commits its change to the file at once.
 //
 // This is the only game code that talks to eng::Prefs.
 #pragma once
@@ -16,7 +16,7 @@ public:
     // Not stored: set by the end-game city button, read and cleared by the city screen.
     static inline bool IsTriggerTutorialCity = false;
 
-    // Coin balance. Setting it flushes the store to disk at once.
+    // Coin balance.
     static int TotalCoins();
     static void SetTotalCoins(int value);
 

@@ -13,6 +13,7 @@
 #include "core/SoundManager.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturate.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -292,7 +293,7 @@ void PopupEndGame::EndGameLoseRewardCallback() {
     eng::Tween::Sequence()
         ->AppendInterval(kCallbackDelay)
         .AppendCallback([this] {
-            GameBase::SetCurrentLevel(GameBase::CurrentLevel() + 1);
+            GameBase::SetCurrentLevel(eng::SaturatingAdd(GameBase::CurrentLevel(), 1));  // never wraps
             SetActive(btnVideo, false);
             EndGameInterCallback();
             if (AdManager* ads = AdManager::Instance.get())
@@ -320,9 +321,9 @@ void PopupEndGame::EndGameInterCallback() {
             if (AdManager* ads = AdManager::Instance.get())
                 ads->adsInterCallback.Remove(this, "PopupEndGame::EndGameInterCallback");
             if (type == EndGameType::WIN) {
-                const int newLevel = GameBase::CurrentLevel() + 1;
+                const int wonLevel = GameBase::CurrentLevel();
+                const int newLevel = eng::SaturatingAdd(wonLevel, 1);  // never wraps
                 GameBase::SetCurrentLevel(newLevel);
-                const int wonLevel = newLevel - 1;
                 UiManager* ui = UiManager::Instance.get();
                 PopupBase* freeSkin = ui ? ui->popupGetFreeSkin.get() : nullptr;
                 PopupBase* rate = ui ? ui->popupRate.get() : nullptr;
@@ -362,7 +363,7 @@ void PopupEndGame::OnClickBtnBuild() {
                         "\" scene to open; the win screen stays");
         return;
     }
-    GameBase::SetCurrentLevel(GameBase::CurrentLevel() + 1);
+    GameBase::SetCurrentLevel(eng::SaturatingAdd(GameBase::CurrentLevel(), 1));  // never wraps
     GameBase::IsTriggerTutorialCity = true;
     eng::SceneManager::LoadScene(cityScene, eng::LoadSceneMode::Single);
 }

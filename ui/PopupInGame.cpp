@@ -8,6 +8,7 @@
 #include "core/LevelManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
+#include "engine/core/Saturate.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
 
@@ -128,7 +129,7 @@ void PopupInGame::OnClickBtnSkip() {
 }
 
 void PopupInGame::OnRewardCallback() {
-    GameBase::SetCurrentLevel(GameBase::CurrentLevel() + 1);
+    GameBase::SetCurrentLevel(eng::SaturatingAdd(GameBase::CurrentLevel(), 1));  // never wraps
     FadeIn(StartGameAfterFade);
     if (AdManager::Instance) AdManager::Instance->adsRewardCallback.Remove(this, kOnRewardCallback);
 }

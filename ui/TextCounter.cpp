@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturate.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -59,12 +60,13 @@ void TextCounter::Initialize(int value) {
     }
 }
 
+// Targets saturate at the ends of the int range: a count past the coin limit stops at the limit.
 void TextCounter::Increase(int addedValue) {
-    Count(nextValue + addedValue);
+    Count(eng::SaturatingAdd(nextValue, addedValue));
 }
 
 void TextCounter::Decrease(int value) {
-    Count(nextValue - value);
+    Count(eng::SaturatingAdd(nextValue, -static_cast<long long>(value)));
 }
 
 void TextCounter::Count(int target) {
@@ -92,11 +94,11 @@ eng::Routine TextCounter::CountRoutine(int target) {
         co_return;
     }
     const int steps = numberPerDuration > 0 ? numberPerDuration : 1;
-    int stepSize = static_cast<int>(distance / steps);
+    long long stepSize = distance / steps;  // may exceed the int range for a single step
     if (stepSize == 0) stepSize = 1;
     const float wait = duration / static_cast<float>(steps);
     for (int i = 0; i < steps; ++i) {
-        _value += up ? stepSize : -stepSize;
+        _value = eng::SaturatingAdd(_value, up ? stepSize : -stepSize);
         Show(_value);
         co_await eng::WaitForSeconds(wait);
         if (up ? _value >= target : _value <= target) co_return;

@@ -4,6 +4,7 @@
 
 #include "core/GameBase.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturate.h"
 #include "engine/core/StateDump.h"
 #include "engine/tween/Sequence.h"
 
@@ -160,5 +161,6 @@ void UiManager::OnEndGame(EndGameType type, WinType winType) {
 
 void UiManager::OnUpdateTotalCoin(int addingValue) {
     if (TextCounter* coins = totalMoneyText.get()) coins->Increase(addingValue);
-    GameBase::SetTotalCoins(addingValue + GameBase::TotalCoins());
+    // Saturating: a payout at a balance near the 32-bit limit keeps the limit instead of wrapping.
+    GameBase::SetTotalCoins(eng::SaturatingAdd(GameBase::TotalCoins(), addingValue));
 }

@@ -20,6 +20,7 @@ constexpr int kMaxChannels = 128;
 constexpr int kStopFadeMs = 15;    // stopping fades out this fast so it doesn't click
 constexpr int kLoopFadeInMs = 10;  // a loop may start mid-wave; a short fade hides that
 constexpr double kEndTolerance = 1e-9;
+constexpr double kSilentClipSeconds = 0.1;  // length of the stand-in for a missing sound
 
 bool DummyDriver() {
     const char* d = std::getenv("SDL_AUDIODRIVER");
@@ -47,6 +48,14 @@ AudioModule::AudioModule() {
     instance_ = this;
     Audio::ClearPlayed();
     Assets::RegisterLoader(AssetTraits<AudioClip>::kind, &LoadSound);
+    // A sound whose file is missing plays silence (its error line is logged at load): the screen
+    // that names it still works.
+    Assets::RegisterFallback(
+        AssetTraits<AudioClip>::kind,
+        [](const std::string& name) -> std::shared_ptr<void> {
+            return std::make_shared<AudioClip>(name, kSilentClipSeconds);
+        },
+        "playing silence");
     if (World::Get().options().headless || DummyDriver()) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info(std::string("Audio: no sound device (") + SDL_GetError() + "), sounds play silently");

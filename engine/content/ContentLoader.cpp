@@ -34,9 +34,17 @@ struct BuildStackEntry {
     BuildStackEntry& operator=(const BuildStackEntry&) = delete;
 };
 
-// "template cycle: A -> B -> A" when `name` is being built, else empty.
+// Templates inside templates inside ... are built recursively; a chain this long is an authoring
+// mistake, and a longer one would only run the stack out.
+constexpr size_t kMaxTemplateNesting = 16;
+
+// "template cycle: A -> B -> A" when `name` is being built (or the chain of templates being built
+// is already too long), else empty.
 std::string CycleThrough(const std::string& name) {
     const auto& s = BuildStack();
+    if (s.size() >= kMaxTemplateNesting)
+        return "templates nest deeper than " + std::to_string(kMaxTemplateNesting) + " levels (" + s.front() +
+               " -> ... -> " + name + ")";
     auto it = std::find(s.begin(), s.end(), name);
     if (it == s.end()) return {};
     std::string chain;

@@ -28,6 +28,18 @@ bool ParseContentJson(const std::string& text, ContentErrors& errors, nlohmann::
             what = what.substr(close + 2);
         errors.AddGeneral("malformed JSON at byte " + std::to_string(e.byte) + ": " + what);
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // Not a syntax error but still unreadable, such as a number too large for a double
+        // (1e400): an error of this file, never an exception that escapes into whoever asked for
+        // it (which would blame the scene that named the file, or abort the game).
+        std::string what = e.what();
+        if (auto close = what.find("] "); !what.empty() && what[0] == '[' && close != std::string::npos)
+            what = what.substr(close + 2);
+        errors.AddGeneral("unreadable JSON: " + what);
+        return false;
+    } catch (const std::exception& e) {
+        errors.AddGeneral(std::string("unreadable JSON: ") + e.what());
+        return false;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -13,11 +14,29 @@ using nlohmann::json;
 
 namespace {
 
+// A content number that a float holds and that physics and layout can work with. Sizes, speeds
+// and positions beyond this are authoring mistakes (a 1e20 box aborts the physics engine), so
+// they are load errors instead of values that reach it.
+bool Reasonable(const json& e) {
+    if (!e.is_number()) return false;
+    const double d = e.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= JsonFieldReader::kMaxNumber;
+}
+
+// True when `j` is a number, or an array holding one, beyond kMaxNumber.
+bool TooLarge(const json& j) {
+    if (j.is_number()) return !Reasonable(j);
+    if (j.is_array())
+        for (const auto& e : j)
+            if (e.is_number() && !Reasonable(e)) return true;
+    return false;
+}
+
 // Fills `out[0..n)` from an array of `minN`..`maxN` numbers; `n` is the array's length.
 bool Numbers(const json& j, size_t minN, size_t maxN, float* out, size_t& n) {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
     for (const auto& e : j)
-        if (!e.is_number()) return false;
+        if (!Reasonable(e)) return false;
     n = j.size();
     for (size_t i = 0; i < n; ++i)
         out[i] = j[i].get<float>();
@@ -67,6 +86,18 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 }  // namespace
 
+void JsonFieldReader::OutOfRange(const std::string& path) {
+    Error(path, OutOfRangeMessage());
+}
+
+std::string JsonFieldReader::OutOfRangeMessage() {
+    return "number out of range (numbers lie from -100000 to 100000)";
+}
+
+bool JsonFieldReader::IsOutOfRange(const json& j) {
+    return TooLarge(j);
+}
+
 bool JsonFieldReader::ReadVec3(const json& j, Vec3& out, float defaultZ) {
     float f[3] = {0, 0, defaultZ};
     size_t n = 0;
@@ -77,6 +108,7 @@ bool JsonFieldReader::ReadVec3(const json& j, Vec3& out, float defaultZ) {
 
 bool JsonFieldReader::ReadEuler(const json& j, Vec3& out) {
     if (j.is_number()) {
+        if (!Reasonable(j)) return false;
         out = {0, 0, j.get<float>()};
         return true;
     }
@@ -167,8 +199,9 @@ void JsonFieldReader::Visit(const char* name, float& v) {
     std::string p;
     const json* j = Value(name, p);
     if (!j) return;
+    if (TooLarge(*j)) return OutOfRange(p);
     if (j->is_number())
-        v = j->get<float>();
+        v = j->get<float>();  // in range: checked above
     else
         Error(p, "expected a number");
 }
@@ -197,6 +230,7 @@ void JsonFieldReader::Visit(const char* name, Vec2& v) {
     std::string p;
     const json* j = Value(name, p);
     if (!j) return;
+    if (TooLarge(*j)) return OutOfRange(p);
     float f[2];
     size_t n = 0;
     if (Numbers(*j, 2, 2, f, n))
@@ -209,6 +243,7 @@ void JsonFieldReader::Visit(const char* name, Vec3& v) {
     std::string p;
     const json* j = Value(name, p);
     if (!j) return;
+    if (TooLarge(*j)) return OutOfRange(p);
     if (!ReadVec3(*j, v)) Error(p, "expected an array of 2 or 3 numbers");
 }
 
@@ -216,6 +251,7 @@ void JsonFieldReader::Visit(const char* name, Quat& v) {
     std::string p;
     const json* j = Value(name, p);
     if (!j) return;
+    if (TooLarge(*j)) return OutOfRange(p);
     Vec3 e;
     if (ReadEuler(*j, e))
         v = Quat::Euler(e);
@@ -227,6 +263,7 @@ void JsonFieldReader::Visit(const char* name, Color& v) {
     std::string p;
     const json* j = Value(name, p);
     if (!j) return;
+    if (TooLarge(*j)) return OutOfRange(p);
     if (!ReadColor(*j, v))
         Error(p, "expected a colour: \"#RRGGBB\", \"#RRGGBBAA\" or an array of 3 or 4 numbers from 0 to 1");
 }
@@ -235,6 +272,7 @@ void JsonFieldReader::Visit(const char* name, Rect& v) {
     std::string p;
     const json* j = Value(name, p);
     if (!j) return;
+    if (TooLarge(*j)) return OutOfRange(p);
     float f[4];
     size_t n = 0;
     if (Numbers(*j, 4, 4, f, n))
@@ -377,6 +415,15 @@ void JsonFieldReader::VisitAsset(const char* name, AssetSlot& slot) {
     std::string err;
     auto asset = Assets::Load(kind, assetName, &err);
     if (!asset) {
+        // One missing sprite, sound or font must not take a whole screen down with it: the file
+        // still loads with the kind's stand-in, and the error line still names file and pointer.
+        std::string note;
+        if (auto standIn = Assets::Fallback(kind, assetName, &note)) {
+            Log::Error(errors_.file() + ": " + (p.empty() ? std::string("/") : p) + ": cannot load " + kind +
+                       " " + Quoted(assetName) + ": " + err + "; " + note);
+            slot.Name() = assetName;
+            if (slot.Set(standIn)) return;
+        }
         Error(p, "cannot load " + kind + " " + Quoted(assetName) + ": " + err);
         return;
     }

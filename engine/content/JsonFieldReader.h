@@ -53,6 +53,12 @@ public:
     void BeginElement(size_t index) override;
     void EndElement() override;
 
+    // Largest magnitude of a number in content (not finite values are refused as well).
+    static constexpr double kMaxNumber = 100000;
+    // True when `j` is a number, or an array holding one, that is not finite or beyond kMaxNumber.
+    static bool IsOutOfRange(const nlohmann::json& j);
+    static std::string OutOfRangeMessage();
+
     // Value parsers shared with the object builder (node placement keys). Each returns false
     // when `j` has the wrong shape, leaving `out` unchanged.
     static bool ReadVec3(const nlohmann::json& j, Vec3& out, float defaultZ = 0);  // [x,y] or [x,y,z]
@@ -75,6 +81,7 @@ private:
     const nlohmann::json* Value(const char* name, std::string& path);
     void ReportUnused(const Frame& f, const std::vector<std::string>& handled, const std::string& owner);
     void Error(const std::string& path, const std::string& message) { errors_.Add(path, message); }
+    void OutOfRange(const std::string& path);
 
     ContentErrors& errors_;
     Pass pass_;

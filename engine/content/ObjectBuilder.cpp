@@ -1,6 +1,7 @@
 #include "engine/content/ObjectBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
@@ -40,6 +41,17 @@ std::shared_ptr<GameObject> ObjectBuilder::BuildNode(const json& node, const std
         errors_.Add(path, "expected an object node");
         return nullptr;
     }
+    if (depth_ >= kMaxDepth) {
+        if (!reportedDepth_)
+            errors_.Add(path, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        reportedDepth_ = true;
+        return nullptr;
+    }
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(depth_);
     if (node.contains("template")) return BuildInstance(node, path);
     return BuildPlain(node, path, defaultName);
 }
@@ -144,14 +156,18 @@ void ObjectBuilder::ApplyObjectKeys(GameObject& obj, const json& node, const std
     Quat rot = tr.localRotation();
     bool placed = false;
     if (auto it = node.find("position"); it != node.end()) {
-        if (JsonFieldReader::ReadVec3(*it, pos))
+        if (JsonFieldReader::IsOutOfRange(*it))
+            errors_.Add(JsonPointerAppend(path, "position"), JsonFieldReader::OutOfRangeMessage());
+        else if (JsonFieldReader::ReadVec3(*it, pos))
             placed = true;
         else
             errors_.Add(JsonPointerAppend(path, "position"), "expected an array of 2 or 3 numbers");
     }
     if (auto it = node.find("rotation"); it != node.end()) {
         Vec3 e;
-        if (JsonFieldReader::ReadEuler(*it, e)) {
+        if (JsonFieldReader::IsOutOfRange(*it)) {
+            errors_.Add(JsonPointerAppend(path, "rotation"), JsonFieldReader::OutOfRangeMessage());
+        } else if (JsonFieldReader::ReadEuler(*it, e)) {
             rot = Quat::Euler(e);
             placed = true;
         } else {
@@ -160,7 +176,16 @@ void ObjectBuilder::ApplyObjectKeys(GameObject& obj, const json& node, const std
         }
     }
     if (auto it = node.find("scale"); it != node.end()) {
-        if (it->is_number()) {
+        bool huge = JsonFieldReader::IsOutOfRange(*it);
+        if (it->is_number())
+            huge = huge || std::fabs(it->get<double>()) > kMaxScale;
+        else if (it->is_array())
+            for (const auto& e : *it)
+                huge = huge || (e.is_number() && std::fabs(e.get<double>()) > kMaxScale);
+        if (huge) {
+            errors_.Add(JsonPointerAppend(path, "scale"),
+                        "scale out of range (factors lie from -1000 to 1000)");
+        } else if (it->is_number()) {
             float s = it->get<float>();
             scale = {s, s, s};
             placed = true;

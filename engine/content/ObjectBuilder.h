@@ -20,6 +20,13 @@ class GameObject;
 
 class ObjectBuilder {
 public:
+    // Deepest nesting of object nodes in one file (children of children ...). Deeper files are
+    // refused with an error instead of overflowing the stack while building or destroying them.
+    static constexpr int kMaxDepth = 128;
+    // Largest magnitude of a scale factor; larger ones are refused at load (they would blow
+    // collider sizes up past what the physics engine accepts).
+    static constexpr double kMaxScale = 1000;
+
     // `knownTags`: when not empty, tags outside this list (and "Untagged") are errors.
     ObjectBuilder(ContentErrors& errors, std::vector<std::string> knownTags);
 
@@ -54,6 +61,8 @@ private:
     ContentErrors& errors_;
     std::vector<std::string> knownTags_;
     std::vector<PendingFields> pending_;
+    int depth_ = 0;  // object nodes being built right now
+    bool reportedDepth_ = false;
 };
 
 }  // namespace eng

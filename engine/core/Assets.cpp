@@ -8,6 +8,7 @@ namespace {
 struct AssetState {
     std::map<std::string, Assets::Loader> loaders;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> cache;
+    std::map<std::string, std::pair<Assets::FallbackMaker, std::string>> fallbacks;
 };
 
 AssetState& S() {
@@ -49,6 +50,19 @@ std::shared_ptr<void> Assets::Load(const std::string& kind, const std::string& n
     return asset;
 }
 
+void Assets::RegisterFallback(const std::string& kind, FallbackMaker maker, std::string note) {
+    S().fallbacks[kind] = {std::move(maker), std::move(note)};
+}
+
+std::shared_ptr<void> Assets::Fallback(const std::string& kind, const std::string& name, std::string* note) {
+    auto& s = S();
+    auto it = s.fallbacks.find(kind);
+    if (it == s.fallbacks.end() || !it->second.first) return nullptr;
+    std::shared_ptr<void> asset = it->second.first(name);
+    if (asset && note) *note = it->second.second;
+    return asset;
+}
+
 void Assets::Put(const std::string& kind, const std::string& name, std::shared_ptr<void> asset) {
     S().cache[{kind, name}] = std::move(asset);
 }
@@ -59,6 +73,7 @@ void Assets::ClearCache() {
 void Assets::ClearAll() {
     S().cache.clear();
     S().loaders.clear();
+    S().fallbacks.clear();
 }
 
 bool AssetRegistry::Register(const char* name, Factory f) {

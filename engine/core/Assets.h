@@ -26,10 +26,20 @@ public:
         auto p = Load(AssetTraits<T>::kind, name, error);
         return p ? AssetTraits<T>::Cast(p) : nullptr;
     }
+    // Stand-ins for optional assets whose file is missing or broken: a content file naming a
+    // sprite, sound or font that cannot be loaded still loads, with an error line, and gets the
+    // kind's fallback (a visible placeholder sprite, a silent clip, the bundled font) instead of
+    // failing as a whole. `note` ends that error line ("drawing a placeholder"). Kinds without a
+    // fallback (templates, configuration) stay errors.
+    using FallbackMaker = std::function<std::shared_ptr<void>(const std::string& name)>;
+    static void RegisterFallback(const std::string& kind, FallbackMaker maker, std::string note);
+    // The kind's stand-in for `name`, or nullptr when the kind has none; `note` gets its note.
+    static std::shared_ptr<void> Fallback(const std::string& kind, const std::string& name,
+                                          std::string* note = nullptr);
     // Puts an asset in the cache under a name (tests, generated assets).
     static void Put(const std::string& kind, const std::string& name, std::shared_ptr<void> asset);
     static void ClearCache();
-    static void ClearAll();  // cache and loaders
+    static void ClearAll();  // cache, loaders and fallbacks
 };
 
 // Configuration assets: data objects authored in content and read at run time.

@@ -186,7 +186,9 @@ bool GameObject::WalkFiltered(bool includeInactive, const std::function<bool(Gam
 void GameObject::AdoptDetachedChild(std::shared_ptr<GameObject> child) {
     child->parent_ = this;
     child->scene_ = scene_;
-    child->transform_.MarkDirty();
+    // A freshly built subtree is stale throughout already: walking it again for every level a
+    // content file nests made building deep trees quadratic.
+    if (!child->transform_.WorldIsStale()) child->transform_.MarkDirty();
     children_.push_back(std::move(child));
 }
 

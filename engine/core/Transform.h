@@ -61,6 +61,9 @@ public:
 
     // Called by the hierarchy when the parent changes; marks cached world values stale.
     void MarkDirty();
+    // The cached world values are stale. A stale transform's descendants are all stale too
+    // (a transform only refreshes after its parent), so marking them again changes nothing.
+    bool WorldIsStale() const { return dirty_; }
 
 private:
     void UpdateWorld() const;

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +25,11 @@ namespace {
 constexpr const char* kFileName = "prefs.sqlite3";
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
-constexpr int kBusyTimeoutMs = 2000;
+// Opening happens once at start-up and may wait a moment for another process to let go of the
+// file. Writes happen during play and never wait: a write that meets a lock fails at once, its
+// changes stay pending and are retried later (RetryPending), so no frame stalls on the store.
+constexpr int kOpenBusyTimeoutMs = 1000;
+constexpr int kWriteBusyTimeoutMs = 0;
 
 struct State {
     std::map<std::string, int> values;                  // the working copy
@@ -33,6 +40,9 @@ struct State {
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     std::string path;
+    bool saveFailing = false;  // the last attempt to write (or to open the file) failed
+    std::string saveProblem;   // why, for the log and the player's notice
+    int saveFailures = 0;      // failed attempts since the store last wrote successfully
 };
 
 State& S() {
@@ -97,6 +107,8 @@ struct Opened {
     sqlite3* db = nullptr;
     std::map<std::string, int> values;
     std::map<std::string, std::optional<int>> repairs;  // clamped rows, rewritten on the next flush
+    std::vector<std::string> damage;  // what was wrong with rows or the table (empty: nothing)
+    bool rebuildTable = false;        // the table's value column is not declared INTEGER
 };
 
 void CloseDb(sqlite3*& db) {
@@ -133,7 +145,9 @@ Check Problem(int rc, std::string problem) {
 }
 
 // The table must be exactly prefs(key PRIMARY KEY, value). An empty database gets it created.
-Check CheckSchema(sqlite3* db) {
+// A value column declared with another type than INTEGER (TEXT stores our numbers as text) sets
+// `wrongValueType`: the rows are still read, and the table is rebuilt with the right type.
+Check CheckSchema(sqlite3* db, bool& wrongValueType) {
     bool hasTable = false;
     int otherObjects = 0;
     {
@@ -162,27 +176,71 @@ Check CheckSchema(sqlite3* db) {
         std::string name = q.Text(1);
         int pk = sqlite3_column_int(q.Get(), 5);
         if (name == "key" && pk == 1) keyOk = true;
-        if (name == "value" && pk == 0) valueOk = true;
+        if (name == "value" && pk == 0) {
+            valueOk = true;
+            std::string type = q.Text(2);
+            for (char& c : type)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            wrongValueType = type != "INTEGER";
+        }
     }
     if (q.Rc() != SQLITE_DONE) return Problem(q.Rc(), "reading the schema");
     if (columns != 2 || !keyOk || !valueOk) return Problem(SQLITE_OK, "unexpected schema of the prefs table");
     return {};
 }
 
-// Fills o.values; returns SQLITE_OK or the code that stopped the read.
+// A stored value that is not an integer: text or a real holding a whole number in the 32-bit
+// range is read as that number; anything else cannot be recovered.
+std::optional<int> Recover(sqlite3_stmt* stmt, int column) {
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_FLOAT) {
+        double d = sqlite3_column_double(stmt, column);
+        if (std::isfinite(d) && std::floor(d) == d && d >= std::numeric_limits<int32_t>::min() &&
+            d <= std::numeric_limits<int32_t>::max())
+            return static_cast<int>(d);
+        return std::nullopt;
+    }
+    if (type == SQLITE_TEXT) {
+        const unsigned char* p = sqlite3_column_text(stmt, column);
+        const int n = sqlite3_column_bytes(stmt, column);
+        if (!p || n <= 0) return std::nullopt;
+        const char* begin = reinterpret_cast<const char*>(p);
+        int value = 0;
+        auto [end, ec] = std::from_chars(begin, begin + n, value);
+        if (ec == std::errc() && end == begin + n) return value;
+    }
+    return std::nullopt;
+}
+
+// Fills o.values; returns SQLITE_OK or the code that stopped the read. Rows that are not plain
+// 32-bit integers are damage: recovered where they can be (o.repairs rewrites them as integers)
+// and noted in o.damage; unrecoverable ones are dropped from the live file (o.repairs deletes
+// them) once a copy of the file has been kept aside.
 int LoadRows(Opened& o, const std::string& path) {
     Query q(o.db, "SELECT key, value FROM prefs");
     if (!q.Prepared()) return q.Rc();
     while (q.Step() == SQLITE_ROW) {
         if (sqlite3_column_type(q.Get(), 0) == SQLITE_NULL) {
             Log::Error("Prefs: skipping a row without a key in " + path);
+            o.damage.push_back("a row without a key");
             continue;
         }
         std::string key = q.Text(0);
         int type = sqlite3_column_type(q.Get(), 1);
         if (type != SQLITE_INTEGER) {
-            Log::Error("Prefs: skipping key '" + Printable(key) + "' in " + path +
-                       ": value is not an integer");
+            if (std::optional<int> v = Recover(q.Get(), 1)) {
+                Log::Error("Prefs: value of key '" + Printable(key) + "' in " + path + " is stored as " +
+                           (type == SQLITE_TEXT ? "text" : "a real number") + "; recovered " +
+                           std::to_string(*v));
+                o.values[key] = *v;
+                o.repairs[key] = *v;
+            } else {
+                Log::Error(
+                    "Prefs: value of key '" + Printable(key) + "' in " + path +
+                    " is not an integer and cannot be recovered; dropped (the copy kept aside has it)");
+                o.repairs[key] = std::nullopt;
+            }
+            o.damage.push_back("key '" + Printable(key) + "'");
             continue;
         }
         sqlite3_int64 v = sqlite3_column_int64(q.Get(), 1);
@@ -205,7 +263,7 @@ Opened TryOpen(const std::string& path) {
     Opened o;
     int rc = sqlite3_open_v2(path.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(o, rc, "opening");
-    sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(o.db, kOpenBusyTimeoutMs);
 
     // quick_check is the first statement that reads the file, so it also reports "not a database".
     {
@@ -220,7 +278,7 @@ Opened TryOpen(const std::string& path) {
         if (rows != 1 || first != "ok") return Damaged(o, "integrity check failed: " + Printable(first));
     }
 
-    if (Check c = CheckSchema(o.db); !c.ok) {
+    if (Check c = CheckSchema(o.db, o.rebuildTable); !c.ok) {
         if (c.rc == SQLITE_OK) return Damaged(o, c.problem);
         return Fail(o, c.rc, c.problem);
     }
@@ -230,6 +288,7 @@ Opened TryOpen(const std::string& path) {
 
     rc = LoadRows(o, path);
     if (rc != SQLITE_OK) return Fail(o, rc, "reading the entries");
+    if (o.rebuildTable) o.damage.push_back("the value column is not declared INTEGER");
     o.result = OpenResult::Ok;
     return o;
 }
@@ -270,6 +329,51 @@ std::string MoveAside(const std::string& path, std::string& error) {
     }
     fs::remove(path + "-shm", ec);
     return aside;
+}
+
+// Copies the file (it stays in use) to a free .damaged-<time> name before damaged rows or a wrong
+// table are repaired, so nothing that was stored is ever lost. Returns the copy's name, or empty.
+std::string CopyAside(const std::string& path, std::string& error) {
+    std::string base = path + ".damaged-" + Timestamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(aside, ec); ++n) {
+        if (n > 9999) {
+            error = "no free name for " + base;
+            return {};
+        }
+        aside = base + "-" + std::to_string(n);
+    }
+    fs::copy_file(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    return aside;
+}
+
+// Rebuilds the table with an INTEGER value column, holding `values`, in one transaction.
+bool RebuildTable(sqlite3* db, const std::map<std::string, int>& values) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE; DROP TABLE prefs", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    sqlite3_stmt* insert = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "INSERT INTO prefs (key, value) VALUES (?1, ?2)", -1, &insert,
+                                 nullptr) == SQLITE_OK;
+    for (auto it = values.begin(); ok && it != values.end(); ++it) {
+        ok = sqlite3_bind_text(insert, 1, it->first.data(), static_cast<int>(it->first.size()),
+                               SQLITE_TRANSIENT) == SQLITE_OK &&
+             sqlite3_bind_int64(insert, 2, it->second) == SQLITE_OK && sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
 }
 
 void FinalizeStatements(State& s) {
@@ -347,12 +451,42 @@ bool Prefs::Open(const std::string& dataDir) {
                    " and started a fresh store");
         o = TryOpen(path);
     }
+    State& s = S();
     if (o.result != OpenResult::Ok) {
         Log::Error("Prefs: cannot open " + path + " (" + o.reason + "); keeping preferences in memory only");
+        s.saveFailing = true;
+        s.saveProblem = "cannot open " + path + " (" + o.reason + ")";
         return false;
     }
 
-    State& s = S();
+    if (!o.damage.empty()) {
+        std::string summary;
+        for (const auto& d : o.damage)
+            summary += (summary.empty() ? "" : ", ") + d;
+        std::string copyError;
+        const std::string aside = CopyAside(path, copyError);
+        if (aside.empty()) {
+            // Without a copy nothing may be rewritten: read what can be read, change nothing.
+            Log::Error("Prefs: " + path + " holds damaged entries (" + summary +
+                       ") and no copy could be kept (" + copyError + "); leaving them as they are");
+            o.repairs.clear();
+            o.rebuildTable = false;
+        } else {
+            Log::Error("Prefs: " + path + " holds damaged entries (" + summary + "); kept a copy at " +
+                       aside + " and repaired what could be read");
+        }
+        if (o.rebuildTable && !RebuildTable(o.db, o.values)) {
+            Log::Error("Prefs: cannot rebuild the table of " + path + ": " + ErrorText(o.db) +
+                       "; keeping preferences in memory only");
+            CloseDb(o.db);
+            s.saveFailing = true;
+            s.saveProblem = "cannot repair " + path;
+            return false;
+        }
+        if (o.rebuildTable) o.repairs.clear();  // the rebuilt table holds every value already
+    }
+    sqlite3_busy_timeout(o.db, kWriteBusyTimeoutMs);
+
     s.db = o.db;
     if (!PrepareStatements(s)) {
         Log::Error("Prefs: cannot prepare statements for " + path + ": " + ErrorText(s.db) +
@@ -364,6 +498,9 @@ bool Prefs::Open(const std::string& dataDir) {
     s.pending = std::move(o.repairs);
     s.clearAll = false;
     s.path = path;
+    s.saveFailing = false;
+    s.saveProblem.clear();
+    s.saveFailures = 0;
     return true;
 }
 
@@ -434,18 +571,41 @@ void Prefs::DeleteAll() {
 void Prefs::Flush() {
     State& s = S();
     if (!s.db || (s.pending.empty() && !s.clearAll)) return;
-    if (!Exec(s.db, "BEGIN IMMEDIATE")) {
-        Log::Error("Prefs: cannot start writing " + s.path + ": " + ErrorText(s.db));
-        return;
-    }
-    if (!WritePending(s) || !Exec(s.db, "COMMIT")) {
-        Log::Error("Prefs: writing " + s.path + " failed: " + ErrorText(s.db) +
-                   "; changes kept for the next flush");
+    auto failed = [&s](const std::string& what) {
+        const std::string problem = what + " " + s.path + ": " + ErrorText(s.db);
         Exec(s.db, "ROLLBACK");
-        return;
-    }
+        // One line per run of failures, not one per frame of retries.
+        if (!s.saveFailing)
+            Log::Error("Prefs: " + problem + "; changes kept in memory and retried until they are written");
+        s.saveFailing = true;
+        s.saveProblem = problem;
+        ++s.saveFailures;
+    };
+    if (!Exec(s.db, "BEGIN IMMEDIATE")) return failed("cannot start writing");
+    if (!WritePending(s) || !Exec(s.db, "COMMIT")) return failed("writing failed for");
     s.pending.clear();
     s.clearAll = false;
+    if (s.saveFailing) Log::Info("Prefs: " + s.path + " is written again; every change is saved");
+    s.saveFailing = false;
+    s.saveProblem.clear();
+    s.saveFailures = 0;
+}
+
+bool Prefs::SaveFailing() {
+    return S().saveFailing;
+}
+
+std::string Prefs::SaveProblem() {
+    return S().saveProblem;
+}
+
+bool Prefs::HasPending() {
+    const State& s = S();
+    return s.db && (!s.pending.empty() || s.clearAll);
+}
+
+void Prefs::RetryPending() {
+    if (S().saveFailing && HasPending()) Flush();
 }
 
 std::vector<std::pair<std::string, int>> Prefs::All() {

@@ -8,8 +8,16 @@
 //
 // A file that is not a database, has the wrong schema or fails `PRAGMA quick_check` is moved aside
 // to prefs.sqlite3.damaged-<YYYYMMDD-HHMMSS> (with "-1", "-2", ... appended when that name is
-// taken) and a fresh store is started. Rows whose value is not an integer are skipped and rows
-// outside the 32-bit range are clamped, each with an error line.
+// taken) and a fresh store is started. Rows whose value is not an integer (text, real, blob,
+// NULL) and a table whose value column is not declared INTEGER are damage too, but the file stays:
+// a copy is kept aside under the same kind of name, what can be read is recovered (text or reals
+// holding a whole number), the rest is dropped from the live file, and the table is rebuilt with
+// the right type when needed. Rows outside the 32-bit range are clamped. Each gets an error line.
+//
+// Writes never wait for a lock: a flush that cannot write (a lock held by another process, a
+// read-only folder, a full disk) keeps every change pending, logs one error line and sets
+// SaveFailing(); RetryPending() (the prefs module calls it about once a second) writes them as
+// soon as the file accepts them again. Only Open() waits, up to a second, for a lock.
 //
 // Until Open() succeeds (tests, tools) the store lives purely in memory and Flush() does nothing.
 // Opening replaces the working copy with the file's contents. After Close() the working copy stays
@@ -46,6 +54,14 @@ public:
     // Writes every pending change in one transaction. On failure the transaction is rolled back,
     // an error line is logged and the changes stay pending for the next Flush().
     static void Flush();
+    // The last attempt to write the file (or to open it) failed: changes are only in memory.
+    static bool SaveFailing();
+    // Why, in words; empty while saving works.
+    static std::string SaveProblem();
+    // Changes not written to the file yet.
+    static bool HasPending();
+    // Flushes again when the last flush failed and changes are pending; cheap otherwise.
+    static void RetryPending();
     // Every entry of the working copy, sorted by key (byte order).
     static std::vector<std::pair<std::string, int>> All();
 };

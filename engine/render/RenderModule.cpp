@@ -47,6 +47,20 @@ RenderModule::RenderModule() {
     Assets::RegisterLoader("font", [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
         return Font::Load(name, &error);
     });
+    // A missing sprite shows as a checkerboard where it belongs; a missing font falls back to the
+    // bundled Lato (then DejaVu), so a screen never goes blank over one lost file.
+    Assets::RegisterFallback(
+        "sprite",
+        [](const std::string& name) -> std::shared_ptr<void> { return MakePlaceholderSprite(name); },
+        "drawing a placeholder");
+    Assets::RegisterFallback(
+        "font",
+        [](const std::string&) -> std::shared_ptr<void> {
+            for (const char* bundled : {"Lato-Bold", "default"})
+                if (auto f = Assets::Get<Font>(bundled)) return f;
+            return nullptr;
+        },
+        "using the bundled font");
     World* w = World::TryGet();
     width_ = w ? w->screenWidth() : 1080;
     height_ = w ? w->screenHeight() : 1920;

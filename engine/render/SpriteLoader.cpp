@@ -125,4 +125,20 @@ std::shared_ptr<Sprite> MakeSolidSprite(int w, int h, Color color, float pixelsP
     return MakeSprite(std::move(tex), all, pixelsPerUnit, {0.5f, 0.5f}, name);
 }
 
+std::shared_ptr<Sprite> MakePlaceholderSprite(const std::string& name) {
+    constexpr int kSize = 64, kCell = 16;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    const Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
+    const Uint32 black = SDL_MapRGBA(surface->format, 20, 20, 20, 255);
+    for (int y = 0; y < kSize; y += kCell)
+        for (int x = 0; x < kSize; x += kCell) {
+            SDL_Rect cell{x, y, kCell, kCell};
+            SDL_FillRect(surface, &cell, ((x + y) / kCell) % 2 == 0 ? magenta : black);
+        }
+    auto tex = std::make_shared<Texture>(surface);
+    Rect all{0, 0, static_cast<float>(kSize), static_cast<float>(kSize)};
+    return MakeSprite(std::move(tex), all, 100, {0.5f, 0.5f}, name);
+}
+
 }  // namespace eng

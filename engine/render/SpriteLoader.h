@@ -31,4 +31,8 @@ std::shared_ptr<Sprite> MakeSprite(std::shared_ptr<Texture> texture, Rect rect, 
 std::shared_ptr<Sprite> MakeSolidSprite(int w, int h, Color color, float pixelsPerUnit = 100,
                                         const std::string& name = {});
 
+// What a sprite that cannot be loaded draws instead: a 64×64 magenta and black checkerboard that
+// no one mistakes for finished art, named after the missing sprite.
+std::shared_ptr<Sprite> MakePlaceholderSprite(const std::string& name);
+
 }  // namespace eng

@@ -52,6 +52,47 @@ TEST(ScriptTest, ErrorsNameTheLine) {
     }
 }
 
+// Numbers are checked whole and in range at parse time, and a quoted rest of line must close:
+// nothing wraps, rounds to nothing or leaks a quote into a path.
+TEST(ScriptTest, NumbersAndQuotesAreStrict) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"frames 4294967301\n", "t.txt:1: frames needs a whole number from 0 to 5184000, not '4294967301'"},
+        {"frames 2147483648\n", "t.txt:1: frames needs a whole number from 0 to 5184000, not '2147483648'"},
+        {"frames -1\n", "t.txt:1: frames needs a whole number from 0 to 5184000, not '-1'"},
+        {"frames 2.5\n", "t.txt:1: frames needs a whole number from 0 to 5184000, not '2.5'"},
+        {"dump\nwait 1e30\n", "t.txt:2: wait needs seconds from 0 to 86400, not '1e30'"},
+        {"wait nan\n", "t.txt:1: wait needs seconds from 0 to 86400, not 'nan'"},
+        {"wait 1s\n", "t.txt:1: wait needs seconds from 0 to 86400, not '1s'"},
+        {"tap 10 inf\n", "t.txt:1: tap needs screen coordinates X Y from -100000 to 100000, not 'inf'"},
+        {"move 1e9 0\n", "t.txt:1: move needs screen coordinates X Y from -100000 to 100000, not '1e9'"},
+        {"pref TTCS 2147483648\n", "t.txt:1: pref needs a 32-bit whole number, not '2147483648'"},
+        {"screenshot \"/tmp/a b.png\n", "t.txt:1: unterminated quote"},
+        {"click \"Canvas/Btn\" x\n", "t.txt:1: text after the closing quote: ' x'"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string err;
+        EXPECT_FALSE(app::ParseScript(c.text, "t.txt", s, err)) << c.text;
+        EXPECT_EQ(err, c.expected);
+    }
+    Script s;
+    std::string err;
+    ASSERT_TRUE(
+        app::ParseScript("frames 5184000\nwait 0\ntap -5 2000.5\npref K -2147483648\n", "t.txt", s, err))
+        << err;
+    EXPECT_EQ(s.commands.size(), 4u);
+}
+
+TEST(ScriptTest, AScriptThatIsAFolderIsAnError) {
+    Script s;
+    std::string err;
+    EXPECT_FALSE(app::LoadScript(testing::TempDir(), s, err));
+    EXPECT_NE(err.find("is a folder"), std::string::npos) << err;
+}
+
 TEST(ScriptTest, AdCommandsTakeTheirWords) {
     Script s;
     std::string err;

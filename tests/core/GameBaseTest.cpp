@@ -167,25 +167,43 @@ TEST_F(GameBaseTest, CompositeKeys) {
     EXPECT_FALSE(GameBase::IsGiftCodeUsed("PinHeist"));
 }
 
-// The balance must be on disk as soon as it is set. A copy of the file taken right after the
-// write stands for the state left behind by a crash.
-TEST_F(GameBaseTest, TotalCoinsReachesTheFileAtOnce) {
+// Every change of progress must be on disk as soon as it is made: a copy of the file taken right
+// after each write stands for the state left behind by a kill at that moment.
+TEST_F(GameBaseTest, EveryChangeReachesTheFileAtOnce) {
     const fs::path root = fs::temp_directory_path() / ("pinheist-gamebase-" + std::to_string(getpid()));
     fs::remove_all(root);
     ASSERT_TRUE(Prefs::Open((root / "live").string()));
 
-    GameBase::SetCurrentLevel(9);  // not flushed on its own
-    fs::create_directories(root / "before");
-    fs::copy_file(root / "live" / "prefs.sqlite3", root / "before" / "prefs.sqlite3");
+    struct Change {
+        const char* key;
+        std::function<void()> write;
+        int stored;
+    };
+    std::vector<Change> changes;
+    for (const auto& e : IntEntries())
+        changes.push_back({e.key, [set = e.set] { set(4321); }, 4321});
+    for (const auto& e : BoolEntries())
+        changes.push_back({e.key, [set = e.set, v = !e.defaultValue] { set(v); }, e.defaultValue ? 0 : 1});
+    changes.push_back({"OWNED_SKIN7", [] { GameBase::SetOwnedSkin(7, true); }, 1});
+    changes.push_back({"OWNED_CAR_SKIN3", [] { GameBase::SetOwnedCarSkin(3, true); }, 1});
+    changes.push_back({"CLTKY_ILVL_12", [] { GameBase::CollectedTheKeyInThisLevel(12); }, 1});
+    changes.push_back(
+        {"UNLOCK_THIS_BUILD_LEVEL_0_1_2", [] { GameBase::SetUnlockThisBuildLevel(0, 1, 2); }, 1});
+    changes.push_back({"GIFT_CODE_STATUS_HEIST", [] { GameBase::SetGiftCodeAsUsed("HEIST"); }, 1});
 
-    GameBase::SetTotalCoins(4321);
-    fs::create_directories(root / "after");
-    fs::copy_file(root / "live" / "prefs.sqlite3", root / "after" / "prefs.sqlite3");
-
-    ASSERT_TRUE(Prefs::Open((root / "before").string()));
-    EXPECT_FALSE(Prefs::HasKey("CULEVL"));
-    ASSERT_TRUE(Prefs::Open((root / "after").string()));
-    EXPECT_EQ(GameBase::TotalCoins(), 4321);
+    int n = 0;
+    for (const auto& c : changes) {
+        c.write();
+        const fs::path copy = root / std::to_string(n++);
+        fs::create_directories(copy);
+        fs::copy_file(root / "live" / "prefs.sqlite3", copy / "prefs.sqlite3");
+    }
+    Prefs::Close();
+    n = 0;
+    for (const auto& c : changes) {
+        ASSERT_TRUE(Prefs::Open((root / std::to_string(n++)).string()));
+        EXPECT_EQ(Prefs::GetInt(c.key, -99), c.stored) << c.key << " was not committed when set";
+    }
 
     Prefs::Close();
     fs::remove_all(root);

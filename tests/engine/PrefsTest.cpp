@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -226,27 +227,115 @@ TEST_F(PrefsTest, RepeatedDamageNeverOverwritesAnEarlierAsideFile) {
     EXPECT_EQ(firsts, (std::vector<char>{'A', 'B'}));
 }
 
-TEST_F(PrefsTest, EditedRowsAreClampedOrSkipped) {
+// Rows that are not 32-bit integers are damage: the file is copied aside first, whole numbers
+// stored as text or reals are recovered, the rest is dropped from the live file only, and
+// out-of-range integers are clamped.
+TEST_F(PrefsTest, DamagedRowsAreRecoveredAfterACopyIsKeptAside) {
     fs::create_directories(dir_);
     Sql(DbPath(),
-        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER);"
         "INSERT INTO prefs VALUES ('ok', 7), ('big', 5000000000), ('small', -5000000000),"
-        " ('word', 'abc'), ('half', 1.5), ('blob', x'0102');");
+        " ('word', 'abc'), ('half', 1.5), ('blob', x'0102'), ('none', NULL), ('huge', '99999999999');");
     ASSERT_TRUE(Prefs::Open(Dir()));
-    EXPECT_EQ(Prefs::GetInt("ok"), 7);
-    EXPECT_EQ(Prefs::GetInt("big"), INT_MAX);
-    EXPECT_EQ(Prefs::GetInt("small"), INT_MIN);
-    for (const char* skipped : {"word", "half", "blob"}) {
-        EXPECT_FALSE(Prefs::HasKey(skipped)) << skipped;
-        EXPECT_TRUE(eng::Log::Contains(std::string("'") + skipped + "'")) << skipped;
+    const std::vector<std::pair<const char*, std::optional<int>>> expected = {
+        {"ok", 7},
+        {"big", INT_MAX},
+        {"small", INT_MIN},
+        {"huge", INT_MAX},  // text a number column turned into an integer, then clamped
+        {"word", std::nullopt},
+        {"half", std::nullopt},
+        {"blob", std::nullopt},
+        {"none", std::nullopt},
+    };
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(Prefs::HasKey(key), value.has_value()) << key;
+        if (value) {
+            EXPECT_EQ(Prefs::GetInt(key), *value) << key;
+        }
+        if (std::string(key) != "ok") {
+            EXPECT_TRUE(eng::Log::Contains(std::string("'") + key + "'")) << key;
+        }
     }
-    EXPECT_TRUE(eng::Log::Contains("'big'"));
-    EXPECT_TRUE(eng::Log::Contains("'small'"));
-    EXPECT_TRUE(AsideFiles().empty()) << "bad rows do not make the file damaged";
+    const auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u) << "a copy is kept before anything is repaired";
+    EXPECT_EQ(Committed(aside[0].string(), "big"), 5000000000LL);  // the copy holds the rows as they were
+    EXPECT_TRUE(fs::exists(DbPath())) << "the store itself stays";
 
-    Prefs::Close();  // the clamped values are written back
+    Prefs::Close();  // repairs are written back
     EXPECT_EQ(Committed(DbPath(), "big"), INT_MAX);
     EXPECT_EQ(Committed(DbPath(), "ok"), 7);
+    EXPECT_FALSE(Committed(DbPath(), "word"));
+    ASSERT_TRUE(Prefs::Open(Dir()));
+    EXPECT_EQ(AsideFiles().size(), 1u) << "a repaired store is not damaged again";
+}
+
+// A value column declared TEXT turns every number into text: such a table is rebuilt with an
+// INTEGER column, keeping every value (coins did reset on every run before).
+TEST_F(PrefsTest, ATableWithATextValueColumnIsRebuiltKeepingItsValues) {
+    fs::create_directories(dir_);
+    Sql(DbPath(),
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+        "INSERT INTO prefs VALUES ('TTCS', 350), ('CULEVL', 4);");
+    ASSERT_TRUE(Prefs::Open(Dir()));
+    EXPECT_EQ(Prefs::GetInt("TTCS"), 350);
+    EXPECT_EQ(Prefs::GetInt("CULEVL"), 4);
+    EXPECT_EQ(AsideFiles().size(), 1u);
+    Prefs::SetInt("TTCS", 400);
+    Prefs::Close();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT typeof(value), value FROM prefs WHERE key = 'TTCS'", -1, &st, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "integer");
+    EXPECT_EQ(sqlite3_column_int(st, 1), 400);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    ASSERT_TRUE(Prefs::Open(Dir()));
+    EXPECT_EQ(Prefs::GetInt("TTCS"), 400);
+    EXPECT_EQ(AsideFiles().size(), 1u);
+}
+
+// Another process holding the write lock: a flush gives up at once instead of waiting, keeps the
+// change, says so once, and a retry writes it when the lock is gone.
+TEST_F(PrefsTest, ALockedStoreKeepsChangesAndRetriesWithoutWaiting) {
+    ASSERT_TRUE(Prefs::Open(Dir()));
+    Prefs::SetInt("TTCS", 10);
+    Prefs::Flush();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    eng::Log::ClearCapture();
+    const auto start = std::chrono::steady_clock::now();
+    for (int coins = 11; coins <= 20; ++coins) {
+        Prefs::SetInt("TTCS", coins);
+        Prefs::Flush();
+        Prefs::RetryPending();
+    }
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(spent, std::chrono::milliseconds(200)) << "flushes must not wait for the lock";
+    EXPECT_TRUE(Prefs::SaveFailing());
+    EXPECT_FALSE(Prefs::SaveProblem().empty());
+    EXPECT_TRUE(Prefs::HasPending());
+    EXPECT_EQ(Prefs::GetInt("TTCS"), 20);
+    EXPECT_EQ(Committed(DbPath(), "TTCS"), 10) << "the stored value stays intact";
+    int lines = 0;
+    for (const auto& l : eng::Log::Captured())
+        lines += l.level == eng::LogLevel::Error;
+    EXPECT_EQ(lines, 1) << "one error line for the run of failures";
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    Prefs::RetryPending();
+    EXPECT_FALSE(Prefs::SaveFailing());
+    EXPECT_FALSE(Prefs::HasPending());
+    EXPECT_EQ(Committed(DbPath(), "TTCS"), 20);
 }
 
 TEST_F(PrefsTest, ArbitraryKeysAndInt32ExtremesRoundTrip) {
