@@ -478,6 +478,8 @@ void PopupChestRoom::OnRewardCallback() {
 }
 
 void PopupChestRoom::OnClickedBtnContinue() {
+    // Once per showing: a second Continue would show the win popup again, and it pays on show.
+    if (!IsShown()) return;
     Hide();
     UiManager* ui = UiManager::Instance.get();
     if (PopupEndGame* win = ui ? ui->popupEndGameWIN.get() : nullptr)

@@ -138,6 +138,7 @@ TEST_F(PopupChestRoomTest, WinWithFiveKeysOpensTheRoomAndContinuePaysTheWinOnce)
     EXPECT_GT(fromChests, 0);
     ASSERT_TRUE(room_->belowPanel->activeSelf());
     ASSERT_TRUE(Click(room_->btnContinue.get()));
+    room_->OnClickedBtnContinue();  // a late second Continue
     EXPECT_FALSE(room_->IsShown());
     ASSERT_TRUE(win_->IsShown());
     EXPECT_EQ(win_->winType, WinType::Car);
