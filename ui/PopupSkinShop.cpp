@@ -16,6 +16,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/RoundedPanel.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -116,6 +117,9 @@ void PopupSkinShop::Reflect(eng::FieldVisitor& v) {
     v("tabInactiveRimColor", tabInactiveRimColor);
     v("adButtonColor", adButtonColor);
     v("adButtonRimColor", adButtonRimColor);
+    v("previewFloor", previewFloor);
+    v("outfitPreviewHeight", outfitPreviewHeight);
+    v("carPreviewHeight", carPreviewHeight);
 }
 
 void PopupSkinShop::OnCreate() {
@@ -160,8 +164,26 @@ void PopupSkinShop::OnUpdate() {
     if (eng::Input::GetKeyDown(eng::Key::Escape)) OnClickBtnBack();
 }
 
+void PopupSkinShop::FitPreviews() {
+    auto fit = [this](eng::GameObject* holder, float needed, eng::Runtime<float>& authoredY) {
+        eng::GameObject* view = holder ? holder->parent() : nullptr;
+        eng::GameObject* stage = view ? view->parent() : nullptr;
+        auto* rect = view ? view->GetComponent<eng::RectTransform>() : nullptr;
+        if (!rect || !stage || needed <= 0) return;
+        if (!*_viewsMeasured) *authoredY = rect->anchoredPosition.y;
+        const float stageHeight = eng::RectTransform::FrameOf(stage).rect.h;
+        const float scale = std::clamp(stageHeight / needed, 0.5f, 1.0f);
+        view->transform().SetLocalScale({scale, scale, 1});
+        rect->anchoredPosition.y = previewFloor + (*authoredY - previewFloor) * scale;
+    };
+    fit(modelOnTopTfs.get(), outfitPreviewHeight, _outfitViewY);
+    fit(carModelOnTopTfs.get(), carPreviewHeight, _carViewY);
+    *_viewsMeasured = true;
+}
+
 void PopupSkinShop::OnShowing() {
     *_leaving = false;
+    FitPreviews();
     _currentSelectingSkin = GameBase::SelectingSkin();
     OnTabSelected(0);
     AnalyticsManager::LogEventOpenSkinShop();

@@ -71,6 +71,12 @@ class PopupSkinShop : public PopupBase {
     eng::Color tabInactiveRimColor = eng::Color::RGB(0x6C7FA6);
     eng::Color adButtonColor = eng::Color::RGB(0x7B5CFF);
     eng::Color adButtonRimColor = eng::Color::RGB(0x5538D6);
+    // The preview stands on a floor `previewFloor` reference pixels above the stage's bottom and
+    // needs this much stage height (model, head room and the hint) at full size; a shorter stage
+    // (a 3:4 phone) shrinks the models to fit.
+    float previewFloor = 88;
+    float outfitPreviewHeight = 620;
+    float carPreviewHeight = 520;
 
     void Reflect(eng::FieldVisitor& v) override;
 
@@ -117,6 +123,8 @@ private:
     void GrantSuit(int id);
     void GrantCar(int id);
     void ShowPageDots();
+    // Scales each model view to the stage's height (see previewFloor).
+    void FitPreviews();
     void SetTabButton(const eng::Ref<eng::GameObject>& button, bool active);
 
     eng::Runtime<int> _tab{0};
@@ -128,4 +136,8 @@ private:
     // player may have gone on to preview a coin-priced entry meanwhile).
     eng::Runtime<int> _videoSuit{0};
     eng::Runtime<int> _videoCar{0};
+    // The views' authored heights above the stage bottom, taken on the first fit.
+    eng::Runtime<bool> _viewsMeasured;
+    eng::Runtime<float> _outfitViewY;
+    eng::Runtime<float> _carViewY;
 };
