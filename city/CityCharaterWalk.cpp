@@ -55,8 +55,8 @@ void CityCharaterWalk::OnUpdate() {
                 ->AppendInterval(kBreakSeconds)
                 .AppendCallback([self] {
                     CityCharaterWalk* walker = self.get();
-                    if (!walker || !walker->_animator) return;
-                    walker->_animator->SetTrigger(walker->_triggers[static_cast<size_t>(walker->type)]);
+                    if (walker && walker->_animator)
+                        walker->_animator->SetTrigger(walker->_triggers[static_cast<size_t>(walker->type)]);
                 })
                 .SetLink(*this);
         }
