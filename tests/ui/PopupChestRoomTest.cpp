@@ -331,6 +331,10 @@ TEST_F(PopupChestRoomTest, SpecialPrizeIsAnUnownedSkinOrCarOrTheCoinFallback) {
                 EXPECT_TRUE(GameBase::IsThisSkinOwned(c.value + 1));
                 EXPECT_EQ(GameBase::SelectingSkin(), c.value + 1);  // worn at once
                 EXPECT_EQ(GameBase::TotalCoins(), moneyChests);
+                // The catalogue's avatar of the outfit is the picture.
+                EXPECT_NE(opened->child(2)->GetComponent<eng::Image>()->sprite.get(), nullptr);
+                EXPECT_EQ(opened->child(2)->GetComponent<eng::Image>()->sprite.get(),
+                          room_->shopConfig->characterSkinList[c.value].avatar.get());
                 break;
             case SpecialChestType::Car:
                 EXPECT_TRUE(GameBase::IsThisCarSkinOwned(c.value + 1));
@@ -369,7 +373,18 @@ TEST_F(PopupChestRoomTest, MissingPreviewTemplateLogsAndLeavesThePanelEmpty) {
     ASSERT_EQ(room_->specialChest, PopupChestRoom::SpecialChest(SpecialChestType::Skin, id - 1));
     EXPECT_TRUE(Logged("MainCharacter_" + std::to_string(id) + " not found!"));
     EXPECT_EQ(room_->modelOnTopTfs->childCount(), 0u);
-    Seconds(0.2f);
+
+    // Its chest still pays it; without an avatar the picture shows its stand-in badge.
+    OpenEveryChest(AddAdFacade());
+    EXPECT_TRUE(GameBase::IsThisSkinOwned(id));
+    EXPECT_EQ(GameBase::SelectingSkin(), id);
+    const auto special = std::find_if(room_->orderChests.begin(), room_->orderChests.end(),
+                                      [](const Chest& c) { return c.type == ChestType::Special; });
+    eng::GameObject* picture =
+        ChestButton(static_cast<int>(special - room_->orderChests.begin()))->child(1)->child(2);
+    ASSERT_TRUE(picture->activeSelf());
+    EXPECT_FALSE(picture->GetComponent<eng::Image>()->enabled());
+    EXPECT_TRUE(picture->FindChild("NoAvatar")->activeSelf());
 }
 
 TEST_F(PopupChestRoomTest, VideoSetsThreeKeysWhileClosedChestsRemain) {

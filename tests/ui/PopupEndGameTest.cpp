@@ -252,7 +252,7 @@ TEST_F(PopupEndGameTest, CityOpeningLevelOffersOnlyTheCityButton) {
     const int cityLevel = win_->CityOpeningLevel();
     ASSERT_GT(cityLevel, 0);
     GameBase::SetCurrentLevel(cityLevel);
-    win_->cityScene = "Demo";  // a scene that ships stands in for the city
+    ASSERT_EQ(win_->cityScene, "City");
     ShowWin();
     EXPECT_TRUE(Active(win_->btnCity));
     EXPECT_FALSE(Active(win_->btnVideo));
@@ -272,6 +272,20 @@ TEST_F(PopupEndGameTest, CityOpeningLevelOffersOnlyTheCityButton) {
     ShowWin();
     EXPECT_FALSE(Active(win_->btnCity));
     EXPECT_TRUE(Active(win_->btnContinue));
+}
+
+TEST_F(PopupEndGameTest, CityButtonOpensTheCityTutorialOnTheNextLevel) {
+    const int cityLevel = win_->CityOpeningLevel();
+    GameBase::SetCurrentLevel(cityLevel);
+    ShowWin();
+    win_->OnClickBtnBuild();
+    EXPECT_EQ(GameBase::CurrentLevel(), cityLevel + 1);
+    EXPECT_TRUE(GameBase::IsTriggerTutorialCity);
+    Step(2);
+    ASSERT_NE(eng::SceneManager::GetActiveScene(), nullptr);
+    EXPECT_EQ(eng::SceneManager::GetActiveScene()->name(), "City");
+    EXPECT_FALSE(GameBase::IsTriggerTutorialCity);  // taken by the city screen
+    GameBase::IsTriggerTutorialCity = false;
 }
 
 TEST_F(PopupEndGameTest, CityButtonWithoutACitySceneStaysOnTheWinScreen) {
