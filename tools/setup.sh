@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format clang
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev libbullet-dev libsqlite3-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libtweeny-dev
