@@ -1,5 +1,7 @@
 #include "services/AdSdk.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -149,6 +151,10 @@ public:
                                                         : AdSdk::kAppOpenSeconds;
         showing_ = s;
         overlay_ = AdOverlay::Create();
+        // The game behind a full-screen ad is paused, as a phone pauses an app: its game time
+        // stops (no physics, no scaled tweens) until the ad closes. The SDK's own countdowns
+        // run on unscaled time and go on.
+        eng::Time::SetPaused(true);
         Post([this, id, format, info] {
             Events(format).OnAdDisplayedEvent.Invoke(id, info);
             Events(format).OnAdRevenuePaidEvent.Invoke(id, info);
@@ -165,6 +171,7 @@ public:
     void Close() {
         const ShowingAd s = *showing_;
         showing_.reset();
+        eng::Time::SetPaused(false);  // the game goes on from the next frame
         if (eng::GameObject* g = overlay_.get()) {
             // Off at once, so the game gets the pointer back this very frame.
             g->SetActive(false);

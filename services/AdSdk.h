@@ -14,6 +14,9 @@
 //     next such phase, never inside the call.
 //   - Showing an ad reports revenue right after it is displayed (an AdInfo with the revenue in
 //     US dollars, the format, the unit and the network that filled it).
+//   - While a full-screen ad shows, the game is paused (eng::Time::SetPaused): game time, physics
+//     and scaled tweens stop, as a phone pauses an app behind an ad; the SDK's own timers run on
+//     unscaled time. The pause ends when the ad closes.
 //
 // The SDK's state belongs to the running world (it lives in an engine module), so each world
 // starts with an uninitialised SDK, no units and fill on. Calls made without a world log an

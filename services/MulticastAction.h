@@ -1,8 +1,11 @@
 // A multicast callback with no arguments: the ad facade's reward, interstitial and video-button
 // lists. A handler is known by its owner and a method name, so a popup can remove exactly the
-// handler it added. As with combined delegates, adding the same handler twice calls it twice and
-// a removal takes away the last matching entry. Handlers added or removed while the list is being
-// raised take effect on the next raise.
+// handler it added. Adding a handler that is already in the list (same owner, same method) does
+// nothing: a player who opens a video, closes it early and asks again must not leave two copies
+// of the same reward handler behind, or one granted video would pay (and advance the level) once
+// per attempt. Handlers left by other buttons stay, and run with the next granted video. A removal
+// takes away the matching entry. Handlers added or removed while the list is being raised take
+// effect on the next raise.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +23,9 @@ public:
     MulticastAction(const MulticastAction&) {}
     MulticastAction& operator=(const MulticastAction&) { return *this; }
 
+    // Appends the handler unless `owner` has already added one under `method`.
     void Add(const void* owner, std::string method, Handler handler) {
+        if (Contains(owner, method)) return;
         entries_.push_back({owner, std::move(method), std::move(handler)});
     }
     // Removes the last entry added by `owner` under `method`; nothing when there is none.

@@ -226,7 +226,7 @@ void World::Tick(float realDt) {
     inFrame_ = true;
     ++frameCount;
     unscaledDeltaTime = realDt;
-    deltaTime = realDt * timeScale;
+    deltaTime = paused ? 0.0f : realDt * timeScale;
     realTime += realDt;
     gameTime += deltaTime;
     Clock::Advance(realDt);  // an overridden device clock moves on with real time
@@ -300,6 +300,12 @@ float Time::timeScale() {
 }
 void Time::SetTimeScale(float s) {
     World::Get().timeScale = std::max(0.0f, s);
+}
+void Time::SetPaused(bool p) {
+    World::Get().paused = p;
+}
+bool Time::paused() {
+    return World::Get().paused;
 }
 double Time::time() {
     return World::Get().gameTime;

@@ -118,6 +118,7 @@ public:
 
     // Time state (read through eng::Time).
     float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+    bool paused = false;  // Time::SetPaused: game time stands still
     double gameTime = 0, realTime = 0;
     int64_t frameCount = 0;
     bool inFixedStep = false;

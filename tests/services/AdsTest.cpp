@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/tween/Sequence.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -231,6 +232,59 @@ TEST_F(AdsTest, WatchedVideoRaisesEveryHandlerOnceAndEmptiesTheList) {
     ASSERT_TRUE(AdSdk::FinishShowing());
     Seconds(0.5f);
     EXPECT_EQ(skip + bonus + sticky, 3);
+}
+
+TEST_F(AdsTest, AHandlerAddedAgainIsKeptOnceSoOneGrantPaysOnce) {
+    StartUp();
+    int win = 0, spin = 0;
+    // Opened, closed early, asked for again: the same handler twice, and another button's.
+    AddReward(win, "PopupEndGame::EndGameWinRewardCallback");
+    adapter->ShowReward(nullptr, nullptr);
+    ASSERT_TRUE(AdSdk::CloseShowing());
+    Seconds(1.5f);
+    AddReward(win, "PopupEndGame::EndGameWinRewardCallback");
+    AddReward(spin, "PopupLuckySpin::OnReward");
+    EXPECT_EQ(ads->adsRewardCallback.Count(), 2u);
+    ads->ShowVideo();
+    ASSERT_TRUE(AdSdk::FinishShowing());
+    Seconds(0.5f);
+    EXPECT_EQ(win, 1);
+    EXPECT_EQ(spin, 1) << "a handler left by another button still runs with the grant";
+}
+
+TEST_F(AdsTest, AFullScreenAdPausesGameTimeUntilItCloses) {
+    StartUp();
+    Time::SetTimeScale(1.15f);
+    GameObject* tweenOwner = GameObject::Create("Delay");
+    for (AdFormat format : {AdFormat::Rewarded, AdFormat::Interstitial}) {
+        SCOPED_TRACE(AdFormatKey(format));
+        ASSERT_TRUE(format == AdFormat::Rewarded ? adapter->IsRewardedReady() : adapter->IsInterReady());
+        if (format == AdFormat::Rewarded)
+            ads->ShowVideo();
+        else
+            adapter->ShowIntertitial(nullptr);
+        ASSERT_NE(AdSdk::Showing(), nullptr);
+        Step(1);
+        bool fired = false;
+        Tween::Sequence()
+            ->AppendInterval(0.1f)
+            .AppendCallback([&fired] { fired = true; })
+            .SetLink(*tweenOwner);
+        const double gameTime = Time::time();
+        Seconds(3);
+        EXPECT_TRUE(Time::paused());
+        EXPECT_EQ(Time::time(), gameTime) << "game time stands still behind the ad";
+        EXPECT_FALSE(fired) << "so do game-time delays";
+        EXPECT_GT(AdSdk::Showing()->elapsed, 2.9f) << "the ad's own countdown runs on";
+        ASSERT_TRUE(AdSdk::CloseShowing(true));
+        Step(1);
+        EXPECT_FALSE(Time::paused());
+        EXPECT_GT(Time::time(), gameTime);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1.15f) << "the time scale is kept";
+        Seconds(0.2f);
+        EXPECT_TRUE(fired) << "and go on once it has closed";
+        Seconds(1.5f);  // the next ad loads
+    }
 }
 
 TEST_F(AdsTest, VideoClosedEarlyKeepsItsHandlerForTheNextReward) {
