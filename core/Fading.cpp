@@ -56,6 +56,7 @@ void Fading::FadingIn(Callback callbackAfterFadingInCompleted, Callback callback
     }
     img->raycastTarget = true;
     _needFadeOut = true;
+    *_lifting = false;
     anim->SetTrigger("FadingIn");
 }
 
@@ -84,8 +85,10 @@ void Fading::FadingOut() {
         eng::Log::Error("Fading on '" + name() + "': FadingOut without its image and animator");
         return;
     }
-    img->raycastTarget = false;
+    // The image keeps taking the taps until the lift is over (OnUpdate).
     _needFadeOut = false;
+    *_lifting = true;
+    *_continuationRan = false;
     anim->SetTrigger("FadingOut");
     eng::Tween::Sequence()
         ->AppendInterval(kFadeOutCallbackDelay)
@@ -97,4 +100,20 @@ void Fading::OnFadingOutDone() {
     Guarded([this] {
         if (Callback callback = std::exchange(*_callbackAfterFadingOutCompleted, nullptr)) callback();
     });
+    *_continuationRan = true;
+}
+
+bool Fading::IsCovering() const {
+    const eng::Image* img = image();
+    return img && img->raycastTarget;
+}
+
+void Fading::OnUpdate() {
+    if (!*_lifting || !*_continuationRan) return;
+    eng::Animator* anim = animator();
+    // Without a clear state to wait for, the continuation ends the lift.
+    const bool clear = !anim || !anim->HasState(kClearState) || anim->CurrentStateName() == kClearState;
+    if (!clear) return;
+    *_lifting = false;
+    if (eng::Image* img = image()) img->raycastTarget = false;
 }

@@ -9,6 +9,11 @@
 // the rebuild.
 //
 //   clear --FadingIn--> covering --OnAnimationDone--> covered --FadingOut--> lifting --0.15 s--> clear
+//
+// The image takes every tap from FadingIn until the lift is over: the continuation has run and
+// the fade-out clip has ended (the animator is back in kClearState). Letting taps through as
+// soon as the lift starts would hand a tap to the home screen that the continuation is about to
+// replace (Settings opening over a level that starts 0.15 s later). IsCovering() tells.
 #pragma once
 
 #include <functional>
@@ -27,9 +32,13 @@ class Fading : public eng::Component {
 
     // Seconds between the start of the lift and the continuation.
     static constexpr float kFadeOutCallbackDelay = 0.15f;
+    // The animator state of a clear screen.
+    static constexpr const char* kClearState = "Clear";
 
     void OnCreate() override;
     void OnStart() override;
+    // Gives the taps back once a lift is over.
+    void OnUpdate() override;
 
     // Covers the screen; either callback may be empty. A FadingIn while a fade runs replaces both.
     void FadingIn(Callback callbackAfterFadingInCompleted, Callback callbackAfterFadingOutCompleted);
@@ -43,6 +52,8 @@ class Fading : public eng::Component {
     void OnFadingOutDone();
 
     bool needFadeOut() const { return _needFadeOut; }
+    // The cover takes the taps (from FadingIn until its lift is over).
+    bool IsCovering() const;
     eng::Animator* animator() const { return _anim->get(); }
     eng::Image* image() const { return _image->get(); }
 
@@ -52,4 +63,7 @@ private:
     bool _needFadeOut = false;
     eng::Runtime<Callback> _callbackAfterFadingInCompleted;
     eng::Runtime<Callback> _callbackAfterFadingOutCompleted;
+    // A lift has started and the taps go back once it is over; set when the continuation ran.
+    eng::Runtime<bool> _lifting;
+    eng::Runtime<bool> _continuationRan;
 };

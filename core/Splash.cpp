@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenBuilders.h"
+#include "engine/ui/RectTransform.h"
 
 void Splash::Reflect(eng::FieldVisitor& v) {
     v("loadingProgress", loadingProgress);
@@ -31,7 +32,36 @@ void Splash::SetFill(float fill) {
     if (eng::Image* bar = loadingProgress.get()) bar->SetFillAmount(fill);
 }
 
+bool Splash::IsCovering() {
+    return static_cast<bool>(covering_);
+}
+
+void Splash::CoverInput() {
+    eng::GameObject* cover = eng::GameObject::Create(kInputCoverName, gameObject());
+    cover->SetSiblingIndex(0);  // under the splash's own art
+    auto* rect = cover->AddComponent<eng::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    auto* image = cover->AddComponent<eng::Image>();
+    image->SetColor(eng::Color::Clear());
+    image->raycastTarget = true;  // hit whatever its alpha
+    covering_ = this;
+}
+
+void Splash::UncoverInput() {
+    if (eng::CanvasGroup* group = canvasGroup.get()) group->blocksRaycasts = false;
+    if (eng::GameObject* cover = gameObject()->FindChild(kInputCoverName))
+        if (auto* image = cover->GetComponent<eng::Image>()) image->raycastTarget = false;
+    if (covering_.get() == this) covering_ = nullptr;
+}
+
+void Splash::OnDestroy() {
+    if (covering_.get() == this) covering_ = nullptr;
+}
+
 void Splash::OnStart() {
+    CoverInput();
     if (!loadingProgress) eng::Log::Error("Splash on '" + name() + "': no loading bar (loadingProgress)");
     if (!progressText) eng::Log::Error("Splash on '" + name() + "': no progress label (progressText)");
     if (!canvasGroup) eng::Log::Error("Splash on '" + name() + "': no canvas group to fade (canvasGroup)");
@@ -80,7 +110,10 @@ void Splash::OnSceneLoaded() {
 }
 
 void Splash::FadeOut() {
-    auto destroyLater = [this] { eng::Destroy(gameObject(), kDestroyDelay); };
+    auto destroyLater = [this] {
+        UncoverInput();  // faded out: the game under it takes the taps from now on
+        eng::Destroy(gameObject(), kDestroyDelay);
+    };
     eng::CanvasGroup* group = canvasGroup.get();
     if (!group) {
         destroyLater();

@@ -5,6 +5,13 @@
 //
 // The shown value is (loading progress / 0.9 + 0.2) clamped to 0..1, less 0.1 when above 0.1,
 // in single precision: a load running from 0 to 0.9 shows 10 % to 90 %.
+//
+// While it shows, the splash takes every tap: the gameplay scene loads under it with its home
+// screen already up, and a tap that went through would press Play (or a pin) unseen. On its first
+// frame it lays an invisible full-screen raycast target (kInputCoverName) first under its UI; once
+// its UI has faded out it lets taps through again (blocksRaycasts off) for the 1.5 s it waits to
+// go. IsCovering() says whether a splash is taking the input now (UiManager also ignores the back
+// key then).
 #pragma once
 
 #include <memory>
@@ -36,8 +43,15 @@ class Splash : public eng::Component {
     static constexpr float kFadeSeconds = 1.5f;
     static constexpr float kDestroyDelay = 1.5f;
 
+    // Name of the invisible child that takes the taps while the splash shows.
+    static constexpr const char* kInputCoverName = "InputCover";
+
     void Reflect(eng::FieldVisitor& v) override;
     void OnStart() override;
+    void OnDestroy() override;
+
+    // A splash is on screen and takes the input.
+    static bool IsCovering();
 
     // The bar value for a loading progress of the engine (0 to 0.9 while loading).
     static float DisplayedProgress(float loadingProgress);
@@ -53,6 +67,10 @@ private:
     eng::Routine LoadNextScene();
     void OnSceneLoaded();
     void FadeOut();
+    void CoverInput();
+    void UncoverInput();
+
+    static inline eng::Ref<Splash> covering_;
 
     eng::Runtime<std::shared_ptr<eng::AsyncOperation>> operation_;
 };

@@ -19,6 +19,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -91,7 +92,14 @@ TEST_F(SplashSceneTest, FillsLoadsGamePlayBesideItselfThenFadesAndGoes) {
     Text* label = splash->progressText.get();
     CanvasGroup* group = splash->canvasGroup.get();
 
-    Step(world, 15);  // 0.25 s of the linear opening fill
+    // Whatever sits under it (the home screen's Play, once the game has loaded) gets no tap.
+    auto topHit = [] { return EventSystem::current()->Raycast({540, 960}).object; };
+    Step(world, 1);
+    EXPECT_TRUE(Splash::IsCovering());
+    ASSERT_NE(topHit(), nullptr);
+    EXPECT_EQ(topHit()->name(), Splash::kInputCoverName);
+
+    Step(world, 14);  // 0.25 s of the linear opening fill
     EXPECT_NEAR(bar->fillAmount, 0.1f, 0.01f);
     EXPECT_EQ(splash->loadOperation(), nullptr);
 
@@ -116,13 +124,19 @@ TEST_F(SplashSceneTest, FillsLoadsGamePlayBesideItselfThenFadesAndGoes) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "GamePlay");
     EXPECT_TRUE(SceneManager::GetSceneByName("Splash"));
     EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(Splash::IsCovering()) << "still up over the loaded game";
+    EXPECT_EQ(topHit()->name(), Splash::kInputCoverName);
 
     int fadeFrames = 0;
     while (group->alpha > 0.0f && fadeFrames < 200) {
         world.Tick(kFrame);
         ++fadeFrames;
+        if (group->alpha > 0.0f) ASSERT_TRUE(Splash::IsCovering()) << "takes the taps while it shows";
     }
     EXPECT_NEAR(fadeFrames, 90, 3);  // 1.5 s
+    Step(world, 1);
+    EXPECT_FALSE(Splash::IsCovering()) << "faded out: the taps go to the game";
+    EXPECT_TRUE(!topHit() || topHit()->name() != Splash::kInputCoverName);
     Seconds(world, 1.45f);
     EXPECT_TRUE(splashObject);
     Seconds(world, 0.1f);
@@ -196,13 +210,17 @@ TEST_F(FadingTest, CoversRunsTheCallbackAtFullCoverAndTheContinuationAfterTheLif
         (std::vector<std::string>{"Error while trying to exe myEvent GameManager.Instance is not set"}));
 
     fading->FadingOut();
-    EXPECT_FALSE(fading->image()->raycastTarget);
     EXPECT_FALSE(fading->needFadeOut());
     fading->FadingOut();  // only the first call after a FadingIn counts
     Step(world, 6);       // 0.1 s
     EXPECT_EQ(calls, (std::vector<std::string>{"in"}));
+    EXPECT_TRUE(fading->IsCovering()) << "a lifting cover still takes the taps";
     Step(world, 4);  // past 0.15 s
     EXPECT_EQ(calls, (std::vector<std::string>{"in", "out"}));
+    EXPECT_TRUE(fading->IsCovering()) << "until the fade-out clip has ended too";
+    Seconds(world, 0.3f);  // the 0.35 s clip is over
+    EXPECT_FALSE(fading->IsCovering());
+    EXPECT_FALSE(fading->image()->raycastTarget);
     Seconds(world, 1.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"in", "out"}));
     EXPECT_EQ(fading->animator()->CurrentStateName(), "Clear");
@@ -224,6 +242,7 @@ TEST_F(FadingTest, CallbackErrorsAreLoggedAndSwallowedAndTheGameIsStillPrepared)
     fading->FadingOut();
     Seconds(world, 0.2f);
     EXPECT_EQ(FadeErrors(), (std::vector<std::string>{"Error while trying to exe myEvent lift boom"}));
+    Seconds(world, 0.3f);  // a failed continuation still ends the lift
     EXPECT_FALSE(fading->image()->raycastTarget);
 }
 
