@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "gameplay/BaseballBat.h"
 #include "gameplay/BearTrap.h"
 #include "gameplay/Bomb.h"
@@ -183,6 +185,28 @@ float GameManager::ScreenRatio(int screenWidth, int screenHeight) {
     return static_cast<float>(screenHeight * 9) / static_cast<float>(screenWidth * 16);
 }
 
+float GameManager::FittedOrthographicSize(float authoredSize, int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) return authoredSize;
+    return authoredSize * std::max(1.0f, ScreenRatio(screenWidth, screenHeight));
+}
+
+void GameManager::FitCameraWidth() {
+    const int width = eng::World::Get().screenWidth();
+    const int height = eng::World::Get().screenHeight();
+    *_fittedWidth = width;
+    *_fittedHeight = height;
+    eng::Camera* camera =
+        mainCameraGroup ? mainCameraGroup->GetComponentInChildren<eng::Camera>(true) : nullptr;
+    if (!camera) return;
+    if (*_authoredOrthographicSize <= 0) *_authoredOrthographicSize = camera->orthographicSize;
+    camera->orthographicSize = FittedOrthographicSize(*_authoredOrthographicSize, width, height);
+}
+
+void GameManager::OnLateUpdate() {
+    const eng::World& world = eng::World::Get();
+    if (world.screenWidth() != *_fittedWidth || world.screenHeight() != *_fittedHeight) FitCameraWidth();
+}
+
 void GameManager::OnCreate() {
     Instance = this;
     if (debugModeRequested) enableDebugMode = true;
@@ -208,6 +232,9 @@ void GameManager::PlaceCameraForScreen() {
     std::ostringstream line;
     line << "screenRatio " << ratio;
     eng::Log::Info(line.str());
+    // Tall phones used to lose the side walls (and half the robber at 20:9): on top of the offsets
+    // below, the view widens to the level's whole width.
+    FitCameraWidth();
 
     if (ratio < kWideScreenRatio) return;  // wider than 16:9: the authored placement fits
     if (!mainCameraGroup) {

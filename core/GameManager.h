@@ -51,8 +51,21 @@ class GameManager : public eng::Component {
 
     // (screen height × 9) / (screen width × 16): 1 for 16:9 portrait, above 1.1 for tall phones.
     static float ScreenRatio(int screenWidth, int screenHeight);
+    // The orthographic size that shows the level's whole width on a screen: levels are authored
+    // for 9:16 at `authoredSize`, and a taller screen (ratio above 1) would show less than that
+    // width, cropping the side walls; its view grows with the ratio so the 9:16 width stays
+    // visible (and more of the height shows). Wider screens keep the authored size.
+    static float FittedOrthographicSize(float authoredSize, int screenWidth, int screenHeight);
+
+    // Refits the camera when the screen changes shape (a resized window).
+    void OnLateUpdate() override;
 
 private:
     void PlaceCameraForScreen();
+    // Gives the main camera under mainCameraGroup the fitted size for the current screen.
+    void FitCameraWidth();
+    eng::Runtime<float> _authoredOrthographicSize{0.0f};
+    eng::Runtime<int> _fittedWidth{0};
+    eng::Runtime<int> _fittedHeight{0};
     void PlayMusic(SoundType soundType);
 };
