@@ -10,6 +10,17 @@
 //
 // The hide callback stays stored and runs again on every later Hide. Showing a visible popup,
 // or hiding a hidden one, runs the same steps (and hooks) again.
+//
+// The back key (Android's back button, `escape` on desktop and in the headless runner): every
+// frame UiManager looks for the key going down and calls OnBackKey() on the top-most shown popup
+// only (the one drawn last: highest canvas sorting order, then latest in the hierarchy). The
+// default does nothing, which is right for the home screen. A popup that can be left overrides
+// it with what its own close or back button does, for example:
+//
+//     void OnBackKey() override { OnClickBtnBack(); }
+//
+// The handler then goes through the same once-per-showing guards as a tap. UiManager ignores the
+// key while the splash, a covering fader or a full-screen ad is up, as it ignores taps there.
 #pragma once
 
 #include <functional>
@@ -34,6 +45,8 @@ class PopupBase : public eng::Component {
     virtual void OnShown() {}
     virtual void OnHiding() {}
     virtual void OnHidden() {}
+    // The back key went down while this is the top-most shown popup. Does nothing by default.
+    virtual void OnBackKey() {}
 
     // The popup's object is active.
     bool IsShown() const;

@@ -138,6 +138,9 @@ int PopupEndGame::DrawWinCoins() {
 }
 
 void PopupEndGame::OnShowing() {
+    *_continuePressed = false;
+    *_leaving = false;
+    *_rewardTaken = false;
     SetActive(btnVideo, true);
     if (AdManager* ads = AdManager::Instance.get())
         ads->waitingLevelCounToShowInterstitial =
@@ -254,7 +257,14 @@ void PopupEndGame::UpdateVideoBtn() {
     if (button) button->UpdateContent(ads && ads->AdRewardIsLoaded, true);
 }
 
+void PopupEndGame::OnBackKey() {
+    eng::GameObject* continueButton = btnContinue.get();
+    if (continueButton && continueButton->activeInHierarchy()) OnClickBtnContinue();
+}
+
 void PopupEndGame::OnClickBtnVideo() {
+    // The screen is on its way out: a video now could only pay or skip a second time.
+    if (*_leaving || *_continuePressed) return;
     if (type == EndGameType::LOSE) {
         Level* level = LevelManager::Current();
         AnalyticsManager::LogEventLevelSkipped(GameBase::CurrentLevel(),
@@ -275,6 +285,8 @@ void PopupEndGame::OnClickBtnVideo() {
 }
 
 void PopupEndGame::EndGameWinRewardCallback() {
+    if (*_rewardTaken) return;  // one paid video per showing
+    *_rewardTaken = true;
     eng::Tween::Sequence()
         ->AppendInterval(kCallbackDelay)
         .AppendCallback([this] {
@@ -290,9 +302,17 @@ void PopupEndGame::EndGameWinRewardCallback() {
 }
 
 void PopupEndGame::EndGameLoseRewardCallback() {
+    if (*_rewardTaken) return;  // one skip per showing
+    *_rewardTaken = true;
     eng::Tween::Sequence()
         ->AppendInterval(kCallbackDelay)
         .AppendCallback([this] {
+            // A retry already on its way (Continue) keeps the level: the skip would add one.
+            if (*_leaving) {
+                if (AdManager* ads = AdManager::Instance.get())
+                    ads->adsRewardCallback.Remove(this, "PopupEndGame::EndGameLoseRewardCallback");
+                return;
+            }
             GameBase::SetCurrentLevel(eng::SaturatingAdd(GameBase::CurrentLevel(), 1));  // never wraps
             SetActive(btnVideo, false);
             EndGameInterCallback();
@@ -303,6 +323,8 @@ void PopupEndGame::EndGameLoseRewardCallback() {
 }
 
 void PopupEndGame::OnClickBtnContinue() {
+    if (*_continuePressed || *_leaving) return;  // once per showing
+    *_continuePressed = true;
     AdManager* ads = AdManager::Instance.get();
     if (!ads) {
         // No interstitial can be requested: the request is over at once.
@@ -315,6 +337,13 @@ void PopupEndGame::OnClickBtnContinue() {
 }
 
 void PopupEndGame::EndGameInterCallback() {
+    // The screen leaves once per showing, whichever of Continue and a granted video comes first.
+    if (*_leaving) {
+        if (AdManager* ads = AdManager::Instance.get())
+            ads->adsInterCallback.Remove(this, "PopupEndGame::EndGameInterCallback");
+        return;
+    }
+    *_leaving = true;
     eng::Tween::Sequence()
         ->AppendInterval(kCallbackDelay)
         .AppendCallback([this] {
@@ -358,12 +387,14 @@ void PopupEndGame::FadeIntoNextGame() {
 }
 
 void PopupEndGame::OnClickBtnBuild() {
+    if (*_leaving) return;  // the city loads once per showing
     if (!eng::SceneFileExists(cityScene)) {
         eng::Log::Error("PopupEndGame: there is no \"" + cityScene +
                         "\" scene to open; the win screen stays");
         return;
     }
     GameBase::SetCurrentLevel(eng::SaturatingAdd(GameBase::CurrentLevel(), 1));  // never wraps
+    *_leaving = true;
     GameBase::IsTriggerTutorialCity = true;
     eng::SceneManager::LoadScene(cityScene, eng::LoadSceneMode::Single);
 }

@@ -14,6 +14,16 @@
 // Without a live AdManager (tests, a scene without the ad services) nothing is paced, the video
 // buttons do nothing but say so in the log, and Continue goes on at once as if the interstitial
 // request were over.
+//
+// Once per showing: quick double taps used to advance the level once per tap (two taps on
+// Continue after level 1 led to level 4). Now Continue acts once per showing, the screen leaves
+// (level change and fade, or the city) once per showing whichever of Continue, a granted video or
+// the city button gets there first, and a granted video pays once per showing; a video closed
+// early can still be retried. All guards are reset in OnShowing.
+//
+// The back key acts as Continue (win: on to the next level; lose: retry), the one way on that a
+// player expects from a dismissed result screen; on the city-opening win, where only the city
+// button is offered, it does nothing.
 #pragma once
 
 #include <functional>
@@ -91,6 +101,8 @@ class PopupEndGame : public PopupBase {
     void OnShowing() override;
     void OnShown() override;
     void OnHiding() override;
+    // Continue, when it is offered.
+    void OnBackKey() override;
 
     // Buttons.
     void OnClickBtnVideo();
@@ -127,4 +139,8 @@ private:
     // `method` on this popup while it lives; the handler the ad facade's lists keep.
     std::function<void()> Guarded(void (PopupEndGame::*method)());
     eng::Runtime<float> _panelScale{1.0f};
+    // Guards of one showing (reset in OnShowing).
+    eng::Runtime<bool> _continuePressed;
+    eng::Runtime<bool> _leaving;
+    eng::Runtime<bool> _rewardTaken;
 };

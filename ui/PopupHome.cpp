@@ -74,6 +74,7 @@ void PopupHome::OnCreate() {
 }
 
 void PopupHome::OnShowing() {
+    *_playPressed = false;
     eng::Log::Info("HOME OnShowing");
     try {
         eng::GameObject* system = eng::GameObject::Find("SYSTEM");
@@ -92,7 +93,10 @@ void PopupHome::OnShowing() {
         eng::GameObject* lockedLook = cityObject->child(1);
         if (!unlockedLook || !lockedLook) throw std::runtime_error("the city button needs two looks");
         const int minLevel = cityConfig->listZone[0].minLevelToUnlock;
-        if (GameBase::CurrentLevel() > minLevel) {
+        // Until the city ships (no "City" scene among the content), its button stays locked
+        // and says so, like the end screen that offers Continue instead of the city.
+        const bool cityShips = CitySceneExists();
+        if (cityShips && GameBase::CurrentLevel() > minLevel) {
             city->SetEnable();
             unlockedLook->SetActive(true);
             lockedLook->SetActive(false);
@@ -103,7 +107,7 @@ void PopupHome::OnShowing() {
             eng::GameObject* labelObject = lockedLook->child(0);
             eng::Text* label = labelObject ? labelObject->GetComponent<eng::Text>() : nullptr;
             if (!label) throw std::runtime_error("the locked city look has no label");
-            label->SetText("LEVEL " + std::to_string(minLevel));
+            label->SetText(cityShips ? "LEVEL " + std::to_string(minLevel) : std::string(kCityComingLabel));
         }
 
         eng::Log::Info("Home CurrentLevel" + std::to_string(GameBase::CurrentLevel()));
@@ -136,7 +140,8 @@ void PopupHome::UpdateNotiIcon() {
     ShowBadge(notiSpin.get(), spinLeft);
     ShowBadge(notiDaily.get(), GameBase::DailyRewardLastDayClaim() != today);
     ShowBadge(notiSkin.get(), HasNotiSkin());
-    ShowBadge(notiCity.get(), HasNotiCity());
+    // Nothing to build in a city that is not in this build.
+    ShowBadge(notiCity.get(), CitySceneExists() && HasNotiCity());
 }
 
 void PopupHome::SetAnimNoti(eng::GameObject* badge) {
@@ -196,6 +201,9 @@ void PopupHome::OpenSideScreen(PopupBase* popup) {
 }
 
 void PopupHome::OnClickBtnPlay() {
+    // Once per showing: a second tap before the screen has gone must not start the game again.
+    if (*_playPressed) return;
+    *_playPressed = true;
     if (GameManager::Instance)
         GameManager::Instance->StartGame();
     else
@@ -239,8 +247,8 @@ void PopupHome::OnClickBtnDebug() {
         if (PopupBase* debug = ui->popupDebug.get()) debug->Show();
 }
 
-bool PopupHome::CitySceneExists() {
-    return eng::SceneFileExists(kCitySceneName);
+bool PopupHome::CitySceneExists() const {
+    return eng::SceneFileExists(cityScene);
 }
 
 void PopupHome::OnClickBtnCity() {
@@ -249,5 +257,5 @@ void PopupHome::OnClickBtnCity() {
         eng::Log::Info("PopupHome: no City scene in this build");
         return;
     }
-    eng::SceneManager::LoadScene(kCitySceneName);
+    eng::SceneManager::LoadScene(cityScene);
 }

@@ -2,9 +2,15 @@
 // screens, the city (once its first zone is open) and four pulsing badges that say something
 // can be collected or bought (lucky spin, daily reward, skins, city).
 //
-// Buttons of side screens that are not in the scene (no UiManager reference) stay hidden; the
-// city button works only when the "City" scene is among the content.
+// Buttons of side screens that are not in the scene (no UiManager reference) stay hidden. The
+// city button and its badge follow whether the "City" scene is among the content: without it the
+// button keeps its locked look, labelled kCityComingLabel, and the badge stays off.
+//
+// Play acts once per showing of the screen (quick double taps start one game); the back key does
+// nothing here (PopupBase's default).
 #pragma once
+
+#include <string>
 
 #include "core/CityConfig.h"
 #include "core/ShopConfig.h"
@@ -18,6 +24,8 @@ class PopupHome : public PopupBase {
 
     // Name of the city scene.
     static constexpr const char* kCitySceneName = "City";
+    // The locked city button's label in a build without the city.
+    static constexpr const char* kCityComingLabel = "SOON";
 
     // Visible only in debug mode (and when the debug screen exists).
     eng::Ref<eng::GameObject> btnDebug;
@@ -68,12 +76,17 @@ class PopupHome : public PopupBase {
     // Loads the city scene in place of this one; also used by the end-game popup's city button.
     void OnClickBtnCity();
 
+    // The scene the city button opens; a build (or a test) without it keeps the button locked.
+    std::string cityScene = kCitySceneName;
     // The city scene is among the content.
-    static bool CitySceneExists();
+    bool CitySceneExists() const;
 
 private:
     // Hides home and shows `popup`, when that screen exists.
     void OpenSideScreen(PopupBase* popup);
     // Hides the buttons of side screens that are not in the scene.
     void UpdateSideButtons();
+
+    // Play has been pressed during this showing.
+    eng::Runtime<bool> _playPressed;
 };

@@ -57,6 +57,7 @@ void PopupInGame::OnCreate() {
 }
 
 void PopupInGame::OnShowing() {
+    *_skipGranted = false;
     if (AdManager::Instance) {
         eng::Ref<PopupInGame> self(this);
         AdManager::Instance->updateVideoBtns.Add(this, kUpdateVideoBtn, [self] {
@@ -129,6 +130,9 @@ void PopupInGame::OnClickBtnSkip() {
 }
 
 void PopupInGame::OnRewardCallback() {
+    // One skip per showing: a second grant before the fade has rebuilt the game would skip twice.
+    if (*_skipGranted) return;
+    *_skipGranted = true;
     GameBase::SetCurrentLevel(eng::SaturatingAdd(GameBase::CurrentLevel(), 1));  // never wraps
     FadeIn(StartGameAfterFade);
     if (AdManager::Instance) AdManager::Instance->adsRewardCallback.Remove(this, kOnRewardCallback);

@@ -1,6 +1,7 @@
 // The in-game HUD, shown while a level is played: level number, keys held, back to home,
 // restart, skip by watching a rewarded video, and an end button that declares the level won.
-// Back, restart and skip act only while the game state is PLAYING.
+// Back, restart and skip act only while the game state is PLAYING. A granted skip video moves on
+// once per showing of the HUD. The back key acts as Back.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -29,6 +30,7 @@ class PopupInGame : public PopupBase {
     void OnShowing() override;
     void OnShown() override {}
     void OnHiding() override;
+    void OnBackKey() override { OnClickBtnBack(); }
 
     // Shows key icon i exactly when i < the keys held. Also reached by the key pickup's
     // "UpdateKeyPanel" message.
@@ -41,4 +43,8 @@ class PopupInGame : public PopupBase {
     // Granted reward of the skip video: the next level, through the fader.
     void OnRewardCallback();
     void OnClickBtnEndGame();
+
+private:
+    // The skip video has been granted during this showing.
+    eng::Runtime<bool> _skipGranted;
 };

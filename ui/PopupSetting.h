@@ -36,6 +36,8 @@ class PopupSetting : public PopupBase {
     void OnShowing() override;
     void OnShown() override;
     void OnHiding() override;
+    // The back key acts as Back: home again.
+    void OnBackKey() override { OnClickBtnBack(); }
 
     // Shows each toggle's on or off look from the stored settings.
     void UpdateContent();

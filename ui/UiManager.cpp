@@ -2,11 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Fading.h"
 #include "core/GameBase.h"
+#include "core/Splash.h"
 #include "engine/core/Log.h"
 #include "engine/core/Saturate.h"
 #include "engine/core/StateDump.h"
+#include "engine/input/Input.h"
 #include "engine/tween/Sequence.h"
+#include "engine/ui/Canvas.h"
+#include "services/AdSdk.h"
 
 namespace {
 
@@ -59,6 +64,58 @@ void UiManager::OnCreate() {
 
 void UiManager::OnDestroy() {
     if (Instance.get() == this || !Instance) eng::StateDump::RemoveSection(kDumpSection);
+}
+
+namespace {
+
+// Where `g` draws: the sorting order of its outermost canvas, then its path of sibling indices
+// from the root (a parent draws before its children, earlier siblings before later ones).
+struct DrawPlace {
+    int sortingOrder = 0;
+    std::vector<int> path;
+    bool operator<(const DrawPlace& o) const {
+        if (sortingOrder != o.sortingOrder) return sortingOrder < o.sortingOrder;
+        return path < o.path;
+    }
+};
+
+DrawPlace PlaceOf(const eng::GameObject* g) {
+    DrawPlace place;
+    for (const eng::GameObject* o = g; o; o = o->parent()) {
+        place.path.insert(place.path.begin(), o->siblingIndex());
+        if (auto* canvas = o->GetComponent<eng::Canvas>()) place.sortingOrder = canvas->sortingOrder;
+    }
+    return place;
+}
+
+}  // namespace
+
+PopupBase* UiManager::TopMostShownPopup() const {
+    PopupBase* top = nullptr;
+    DrawPlace topPlace;
+    for (PopupBase* popup : AllPopups()) {
+        if (!popup->IsShown() || !popup->gameObject()->activeInHierarchy()) continue;
+        DrawPlace place = PlaceOf(popup->gameObject());
+        if (!top || topPlace < place) {
+            top = popup;
+            topPlace = std::move(place);
+        }
+    }
+    return top;
+}
+
+bool UiManager::InputCovered() {
+    if (Splash::IsCovering()) return true;
+    if (Fading* fader = Fading::Instance.get(); fader && fader->IsCovering()) return true;
+    return AdSdk::Showing() != nullptr;
+}
+
+void UiManager::OnUpdate() {
+    if (!eng::Input::GetKeyDown(eng::Key::Escape) || InputCovered()) return;
+    if (PopupBase* top = TopMostShownPopup()) {
+        eng::Log::Info("UiManager: back key to " + top->gameObject()->name());
+        top->OnBackKey();
+    }
 }
 
 void UiManager::OnStart() {

@@ -9,6 +9,10 @@
 //
 // The coin label's parent moves between two anchors: the home position while preparing and
 // after the end, the in-game position during play.
+//
+// The back key (Android's back button, `escape` on desktop): when it goes down, the top-most
+// shown popup gets OnBackKey() (see PopupBase.h); nothing happens while the splash, a covering
+// fader or a full-screen ad takes the input.
 #pragma once
 
 #include "core/GameTypes.h"
@@ -62,6 +66,8 @@ class UiManager : public eng::Component {
     // Shows the stored coin balance.
     void OnStart() override;
     void OnDestroy() override;
+    // The back key.
+    void OnUpdate() override;
 
     void OnPrepareGame();
     void OnStartGame();
@@ -73,6 +79,11 @@ class UiManager : public eng::Component {
     PopupInGame* inGame() const;
     // The popups in field order, for the dump and for tests.
     std::vector<PopupBase*> AllPopups() const;
+    // The shown popup drawn last (highest sorting order of its root canvas, then latest in the
+    // hierarchy), or nullptr when none is shown.
+    PopupBase* TopMostShownPopup() const;
+    // The splash, a covering fader or a full-screen ad takes the input now.
+    static bool InputCovered();
 
     // Places `mover` (a UI element) where `anchor` is: with `world`, at the anchor's point on the
     // screen; otherwise at the anchor's placement in its own parent (anchors and anchored

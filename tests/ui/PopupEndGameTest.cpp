@@ -211,6 +211,35 @@ TEST_F(PopupEndGameTest, VideoClosedBeforeItsRewardChangesNothing) {
     }
 }
 
+TEST_F(PopupEndGameTest, QuickDoubleTapsContinueOnceAndAVideoRetriedAfterAnEarlyClosePaysOnce) {
+    config_->WinningMoneyMultipleAfterWatchVideo = 5;
+    AdManager* ads = AddAdFacade();
+    GameBase::SetCurrentLevel(1);
+    ShowWin();
+    Click(win_->btnContinue);
+    Click(win_->btnContinue);  // the second tap lands before the screen has gone
+    Seconds(0.3f);
+    EXPECT_EQ(GameBase::CurrentLevel(), 2) << "one level on, not two";
+
+    // The next showing: a video closed early, asked for again and watched to its reward.
+    GameManager::Instance->currentGameState = GameState::STOP;
+    Seconds(1);
+    ShowWin();
+    const int paid = win_->_addingCoins;
+    const int coins = GameBase::TotalCoins();
+    Click(win_->btnVideo);
+    Click(win_->btnVideo);
+    EXPECT_EQ(ads->adsRewardCallback.Count(), 1u);
+    GrantReward(ads);
+    win_->EndGameWinRewardCallback();  // a second raise before the screen has gone changes nothing
+    Seconds(0.3f);
+    EXPECT_EQ(GameBase::TotalCoins(), coins + paid * 4) << "five times the award in all, once";
+    EXPECT_EQ(GameBase::CurrentLevel(), 3);
+    Click(win_->btnContinue);  // too late: the screen is on its way out
+    Seconds(0.3f);
+    EXPECT_EQ(GameBase::CurrentLevel(), 3);
+}
+
 // The ad facade outlives scenes: handlers left by an end screen that is gone (a scene change
 // while it showed) must do nothing when the facade raises them.
 TEST_F(PopupEndGameTest, HandlersLeftByAScreenThatIsGoneDoNothing) {

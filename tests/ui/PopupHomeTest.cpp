@@ -149,6 +149,40 @@ TEST_F(PopupHomeTest, DailyAndSpinBadgesCompareDaysOfTheMonth) {
     EXPECT_TRUE(Shown(home().notiSpin));
 }
 
+TEST_F(PopupHomeTest, TheCityButtonAndBadgeFollowWhetherTheCitySceneShips) {
+    // Zone 0 is open (level 11 > 10) and a free step lights the badge, so only the scene decides.
+    city_->listZone[0].listBuilding[0].listPrice = {0};
+    GameBase::SetCurrentLevel(11);
+    struct Case {
+        const char* what;
+        const char* scene;
+        bool ships;
+    } cases[] = {{"the build ships its city", "City", true},
+                 {"no city scene yet", "NoCityInThisBuild", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        home().cityScene = c.scene;
+        ASSERT_EQ(home().CitySceneExists(), c.ships) << "the content must have a City scene";
+        eng::Log::ClearCapture();
+        home().Show();
+        CustomButton& city = *home().btnCity;
+        EXPECT_EQ(city.interactable(), c.ships);
+        EXPECT_EQ(city.gameObject()->child(0)->activeSelf(), c.ships);
+        ASSERT_EQ(city.gameObject()->child(1)->activeSelf(), !c.ships);
+        if (!c.ships)
+            EXPECT_EQ(city.gameObject()->child(1)->child(0)->GetComponent<eng::Text>()->text,
+                      PopupHome::kCityComingLabel);
+        EXPECT_EQ(Shown(home().notiCity), c.ships);
+        if (!c.ships) {
+            // A tap that still reaches it keeps the player here.
+            home().OnClickBtnCity();
+            EXPECT_EQ(CountLog("no City scene"), 1);
+            EXPECT_TRUE(home().IsShown());
+        }
+    }
+    home().cityScene = PopupHome::kCitySceneName;
+}
+
 TEST_F(PopupHomeTest, BadgesPulseBetweenFullAndFourFifthsSize) {
     eng::Time::SetTimeScale(1);  // the pulse runs in game time
     eng::GameObject* badge = home().notiCity.get();
@@ -168,14 +202,19 @@ TEST_F(PopupHomeTest, BadgesPulseBetweenFullAndFourFifthsSize) {
 
 TEST_F(PopupHomeTest, MissingScreensKeepTheirButtonsHiddenAndSettingsRoundTrip) {
     GameManager::Instance->PrepareGame();
-    EXPECT_FALSE(home().btnSkinShop->gameObject()->activeSelf());
-    EXPECT_FALSE(home().btnLuckySpin->gameObject()->activeSelf());
+    // Each side button shows exactly when its screen is in the scene.
+    const std::pair<CustomButton*, PopupBase*> sides[] = {
+        {home().btnSkinShop.get(), ui().popupSkinShop.get()},
+        {home().btnLuckySpin.get(), ui().popupLuckySpin.get()},
+        {home().btnDailyReward.get(), ui().popupDailyReward.get()},
+        {home().btnGiftCode.get(), ui().popupGiftCode.get()},
+    };
+    for (const auto& [button, screen] : sides)
+        if (button)
+            EXPECT_EQ(button->gameObject()->activeSelf(), screen != nullptr) << button->gameObject()->name();
     EXPECT_FALSE(home().btnDebug->activeSelf());
     EXPECT_TRUE(home().btnSetting->gameObject()->activeSelf());
     EXPECT_TRUE(home().btnCity->gameObject()->activeSelf());
-    // Without a city scene the city button keeps the player here.
-    home().OnClickBtnCity();
-    EXPECT_EQ(CountLog("no City scene"), PopupHome::CitySceneExists() ? 0 : 1);
 
     ASSERT_TRUE(Click(home().btnSetting.get()));
     EXPECT_EQ(VisiblePopups(), nlohmann::json::array({"PopupSetting"}));
@@ -185,6 +224,9 @@ TEST_F(PopupHomeTest, MissingScreensKeepTheirButtonsHiddenAndSettingsRoundTrip) 
     EXPECT_EQ(CountLog("HOME OnShowing"), 2);  // once from hiding the settings, once from back
 
     // A stand-in spin screen brings its button and opens in place of home.
+    ui().popupLuckySpin = nullptr;
+    home().Show();
+    EXPECT_FALSE(home().btnLuckySpin->gameObject()->activeSelf()) << "no spin screen, no button";
     CountingPopup* spin = AddPopup("PopupLuckySpin");
     ui().popupLuckySpin = spin;
     home().Show();
@@ -203,4 +245,19 @@ TEST_F(PopupHomeTest, PlayStartsTheGame) {
     EXPECT_EQ(GameManager::Instance->currentGameState, GameState::PLAYING);
     EXPECT_FALSE(ads->allowShowBanner);
     EXPECT_EQ(VisiblePopups(), nlohmann::json::array({"PopupInGame"}));
+}
+
+TEST_F(PopupHomeTest, PlayStartsOneGamePerShowingOfTheHomeScreen) {
+    GameManager::Instance->PrepareGame();
+    eng::Log::ClearCapture();
+    // Two taps that both reach the button before the screen has gone.
+    home().OnClickBtnPlay();
+    GameManager::Instance->currentGameState = GameState::PREPARE;
+    home().OnClickBtnPlay();
+    EXPECT_EQ(CountLog("StartGame level"), 1);
+    EXPECT_EQ(GameManager::Instance->currentGameState, GameState::PREPARE) << "the second tap did nothing";
+    // The next showing takes a tap again.
+    GameManager::Instance->PrepareGame();
+    home().OnClickBtnPlay();
+    EXPECT_EQ(CountLog("StartGame level"), 2);
 }
