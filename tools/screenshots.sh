@@ -35,3 +35,17 @@ shoot chest-opened "pref CLTKY 3\nwait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait
 shoot shop-outfits "pref TTCS 1250\npref CRRSKI 2\npref OWNED_SKIN2 1\nwait 3.5\nclick Canvas/PopupHome/BtnSkinShop\nwait 0.8\nscreenshot $OUT/shop-outfits.png\n"
 shoot shop-cars "pref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnSkinShop\nwait 0.5\nclick Canvas/PopupSkinShop/BtnTabCar\nclick Canvas/PopupSkinShop/Grid/TabCar/Pages/Page1/Car5\nwait 0.8\nscreenshot $OUT/shop-cars.png\n"
 shoot shop-turn "pref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnSkinShop\nwait 0.5\nclick Canvas/PopupSkinShop/Grid/TabClother/Pages/Page1/Outfit5\nwait 0.8\ndown 300 800\nwait 0.3\nscreenshot $OUT/shop-turn.png\n"
+shoot giftcode "pref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnGiftCode\nwait 0.6\nscreenshot $OUT/giftcode.png\n"
+shoot giftcode-gift "pref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnGiftCode\nwait 0.5\ntype Canvas/PopupGiftCode/BasePanel/InputField goldenmask\nclick Canvas/PopupGiftCode/BasePanel/BtnClaim\nwait 0.6\nscreenshot $OUT/giftcode-gift.png\n"
+shoot freeskin "pref CULEVL 6\npref FIRST_OPEN_COUNT_LEVEL_WIN_TURN_ON_ADS 1000\nwait 3.5\nclick Canvas/PopupHome/BtnPlay\nwait 1\nclick Canvas/PopupInGame/BtnEndGame\nwait 2.5\nclick Canvas/PopupEndGameWIN/Panel/BtnContinue\nwait 1\nscreenshot $OUT/freeskin.png\n"
+shoot cashshop "pref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnCashShop\nwait 1\nscreenshot $OUT/cashshop.png\n"
+shoot rate "pref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnRate\nwait 0.6\nscreenshot $OUT/rate.png\n"
+shoot facebook "pref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnFacebook\nwait 0.6\nscreenshot $OUT/facebook.png\n"
+shoot_debug() {  # NAME SCRIPT: as shoot, in debug mode (the developers' screen)
+  rm -rf "$TMP/data"
+  printf '%b' "$2" > "$TMP/script.txt"
+  "$BIN" --headless --debug --data "$TMP/data" --script "$TMP/script.txt" > /dev/null 2> "$TMP/log.txt" ||
+    { cat "$TMP/log.txt"; exit 1; }
+  echo "$OUT/$1.png"
+}
+shoot_debug debug "pref TTCS 1250\nwait 3.5\nclick Canvas/PopupHome/BtnDebug\nwait 0.3\ntype Canvas/PopupDebug/Body/MoneyIpf 5000\ntype Canvas/PopupDebug/Body/LevelIpf 24\ntap-object Canvas/PopupDebug/Body/ToggleNewTheme\nscreenshot $OUT/debug.png\n"

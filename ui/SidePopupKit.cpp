@@ -30,6 +30,17 @@ float FitScale(eng::GameObject* body) {
 void PopIn(eng::GameObject* body) {
     if (!body) return;
     const float fit = FitScale(body);
+    // The dialog sits a little below the middle, moved as far as needed for it and its title to
+    // stay inside the band the reserves leave free.
+    auto* card = body->GetComponent<eng::RectTransform>();
+    eng::GameObject* parent = body->parent();
+    auto* area = parent ? parent->GetComponent<eng::RectTransform>() : nullptr;
+    if (card && area) {
+        const float half = card->size().y * fit / 2;
+        const float top = area->size().y / 2 - kTopReserve - half - kTitleOverhang * fit;
+        const float bottom = -area->size().y / 2 + kBottomReserve + half;
+        card->anchoredPosition.y = bottom <= top ? std::clamp(kPreferredY, bottom, top) : (top + bottom) / 2;
+    }
     eng::Tweens::Kill(body);
     body->transform().SetLocalScale({kPopInScale * fit, kPopInScale * fit, 1});
     eng::DOScale(body, fit, kPopInSeconds)->SetEase(eng::Ease::OutBack).SetLink(*body);

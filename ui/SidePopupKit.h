@@ -22,14 +22,16 @@ inline constexpr float kPopInSeconds = 0.25f;
 inline constexpr float kTopReserve = 230;
 inline constexpr float kBottomReserve = 40;
 inline constexpr float kSideReserve = 30;
-inline constexpr float kTitleOverhang = 200;
+inline constexpr float kTitleOverhang = 120;
+// Where a dialog sits when the screen has room: its centre this far from the popup's centre.
+inline constexpr float kPreferredY = -20;
 
 // The scale (at most 1) at which the body, with its title, fits the popup's area left free by
 // the reserves, so short screens still show the whole dialog.
 float FitScale(eng::GameObject* body);
 
-// Sets the body's scale to kPopInScale times its fit scale and tweens it to the fit scale
-// (OutBack). Nothing without a body.
+// Places the body (kPreferredY, kept inside the free band), sets its scale to kPopInScale times its fit
+// scale and tweens it to the fit scale (OutBack). Nothing without a body.
 void PopIn(eng::GameObject* body);
 
 // Asks the platform to open `url`. A refused link (anything but http/https, or a link the
