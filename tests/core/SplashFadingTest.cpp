@@ -131,7 +131,9 @@ TEST_F(SplashSceneTest, FillsLoadsGamePlayBesideItselfThenFadesAndGoes) {
     while (group->alpha > 0.0f && fadeFrames < 200) {
         world.Tick(kFrame);
         ++fadeFrames;
-        if (group->alpha > 0.0f) ASSERT_TRUE(Splash::IsCovering()) << "takes the taps while it shows";
+        if (group->alpha > 0.0f) {
+            ASSERT_TRUE(Splash::IsCovering()) << "takes the taps while it shows";
+        }
     }
     EXPECT_NEAR(fadeFrames, 90, 3);  // 1.5 s
     Step(world, 1);

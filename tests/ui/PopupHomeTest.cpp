@@ -169,9 +169,10 @@ TEST_F(PopupHomeTest, TheCityButtonAndBadgeFollowWhetherTheCitySceneShips) {
         EXPECT_EQ(city.interactable(), c.ships);
         EXPECT_EQ(city.gameObject()->child(0)->activeSelf(), c.ships);
         ASSERT_EQ(city.gameObject()->child(1)->activeSelf(), !c.ships);
-        if (!c.ships)
+        if (!c.ships) {
             EXPECT_EQ(city.gameObject()->child(1)->child(0)->GetComponent<eng::Text>()->text,
                       PopupHome::kCityComingLabel);
+        }
         EXPECT_EQ(Shown(home().notiCity), c.ships);
         if (!c.ships) {
             // A tap that still reaches it keeps the player here.
@@ -210,8 +211,9 @@ TEST_F(PopupHomeTest, MissingScreensKeepTheirButtonsHiddenAndSettingsRoundTrip) 
         {home().btnGiftCode.get(), ui().popupGiftCode.get()},
     };
     for (const auto& [button, screen] : sides)
-        if (button)
+        if (button) {
             EXPECT_EQ(button->gameObject()->activeSelf(), screen != nullptr) << button->gameObject()->name();
+        }
     EXPECT_FALSE(home().btnDebug->activeSelf());
     EXPECT_TRUE(home().btnSetting->gameObject()->activeSelf());
     EXPECT_TRUE(home().btnCity->gameObject()->activeSelf());
