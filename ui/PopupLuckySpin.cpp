@@ -149,7 +149,9 @@ void PopupLuckySpin::OnShowing() {
     // A prize left unclaimed is not granted: each opening starts without one.
     _reward.reset();
     FitContent();
-    if (AdManager* ads = AdManager::Instance.get())
+    // Showing the popup while it is up must not leave a second refresh behind after it hides.
+    if (AdManager* ads = AdManager::Instance.get();
+        ads && !ads->updateVideoBtns.Contains(this, "PopupLuckySpin::UpdateVideoBtn"))
         ads->updateVideoBtns.Add(this, "PopupLuckySpin::UpdateVideoBtn",
                                  Guarded(&PopupLuckySpin::UpdateVideoBtn));
 }
@@ -548,6 +550,11 @@ void PopupLuckySpin::OnClickedBtnExit() {
     eng::Log::Error("PopupLuckySpin: no Fading in the scene; the popup closes without a fade");
     hide();
     if (GameManager::Instance) GameManager::Instance->PrepareGame();
+}
+
+void PopupLuckySpin::OnBackKey() {
+    if (IsSpinning() || (receiverRewardPanel && receiverRewardPanel->activeSelf())) return;
+    OnClickedBtnExit();
 }
 
 void PopupLuckySpin::FitContent() {

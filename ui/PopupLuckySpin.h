@@ -117,6 +117,9 @@ class PopupLuckySpin : public PopupBase {
     void Spin(bool isSpinWithAds);
     void OnClickedBtnClaim();
     void OnClickedBtnExit();
+    // The back key leaves like Exit while the wheel is at rest; it is ignored while the wheel
+    // turns or a prize waits for its claim, so a reflex press does not throw the prize away.
+    void OnBackKey() override;
 
     // The slot drawn by `r` from the slots' weights (rateAds for a video spin, else rateNormal).
     static int DrawSlot(const std::vector<GachaReward>& slots, bool isSpinWithAds, float r);

@@ -297,6 +297,7 @@ TEST_F(PopupLuckySpinTest, VideoSpinRunsOncePerGrantedVideoAfterATenthOfASecond)
     EXPECT_TRUE(spin_->btnSpinByVideo->interactable());
     EXPECT_TRUE(spin_->btnSpinFree->interactable());
 
+    spin_->Show();  // again while up
     spin_->Hide();
     EXPECT_FALSE(ads->updateVideoBtns.Contains(spin_, "PopupLuckySpin::UpdateVideoBtn"));
 }
@@ -409,7 +410,7 @@ dump
 click Canvas/PopupLuckySpin/ClaimPanel/ClaimCard/BtnClaim
 wait 0.2
 dump
-click Canvas/PopupLuckySpin/BtnExit
+key escape
 wait 2
 date 2026-12-27T10:00:00
 click Canvas/PopupHome/BtnLuckySpin
@@ -423,7 +424,7 @@ dump
     const nlohmann::json& free = run.dumps[0]["luckySpin"];
     EXPECT_EQ(free["freeSpinsLeft"], 0);
     EXPECT_EQ(free["claimPanelShown"], true);
-    EXPECT_EQ(free["lastDraw"]["video"], false);
+    EXPECT_EQ(free["lastDraw"]["video"], false);  // the back key pressed mid-spin left it turning
     const int coins = run.dumps[0]["coins"].get<int>();
 
     const nlohmann::json& video = run.dumps[1]["luckySpin"];
