@@ -25,6 +25,7 @@ class PopupCashShop : public PopupBase {
     void OnShowing() override;
     void OnShown() override;
     void OnHidden() override;
+    void OnBackKey() override { OnClickedBtnExit(); }
 
     void UpdateVideoBtn();
     void OnClickedBtnFreeMoney();

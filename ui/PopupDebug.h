@@ -41,6 +41,8 @@ class PopupDebug : public PopupBase {
     void Reflect(eng::FieldVisitor& v) override;
     // Hides the popup, wires the buttons and toggles and shows the stored flags on the toggles.
     void OnCreate() override;
+    // The back key closes the screen without applying anything (home stays below it).
+    void OnBackKey() override { Hide(); }
 
     void ApplyDebug();
     void OnToggleChanged();

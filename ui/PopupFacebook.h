@@ -20,6 +20,7 @@ class PopupFacebook : public PopupBase {
     void Reflect(eng::FieldVisitor& v) override;
     void OnCreate() override;
     void OnShown() override;
+    void OnBackKey() override { OnClickBtnBack(); }
 
     void OnClickBtnFacebookGroup();
     void OnClickBtnBack();

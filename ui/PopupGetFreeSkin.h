@@ -51,6 +51,8 @@ class PopupGetFreeSkin : public PopupBase {
     void OnShowing() override;
     void OnShown() override;
     void OnHiding() override;
+    // The back key declines the offer, as Continue does.
+    void OnBackKey() override { OnClickBtnContinue(); }
 
     void UpdateModelOnTopForSkin();
     void UpdateModelOnTopForCar();

@@ -243,6 +243,13 @@ void PopupGiftCode::OnClickedBtnOK() {
     AnalyticsManager::LogEventOnGiftCodeSuccess();
 }
 
+void PopupGiftCode::OnBackKey() {
+    if (eng::GameObject* result = popupGift.get(); result && result->activeSelf())
+        OnClickedBtnOK();
+    else
+        OnClickBtnBack();
+}
+
 void PopupGiftCode::OnClickBtnFacebookGroup() {
     sidepopup::OpenLink(groupUrl, "ERROR while open group: ");
 }

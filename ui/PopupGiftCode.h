@@ -68,6 +68,9 @@ class PopupGiftCode : public PopupBase {
     void OnUpdate() override;
 
     void OnShown() override;
+    // The back key: on the result panel it does what the panel's only button, OK, does; on the
+    // entry panel what Back does.
+    void OnBackKey() override;
 
     void OnClickBtnClaim();
     void ReceivedGift(const GiftCode& gift);

@@ -26,6 +26,7 @@ class PopupRate : public PopupBase {
     void Reflect(eng::FieldVisitor& v) override;
     void OnCreate() override;
     void OnShown() override;
+    void OnBackKey() override { OnClickedBtnExit(); }
 
     void ToggleValueChanged();
     void OnClickedBtnOkay();

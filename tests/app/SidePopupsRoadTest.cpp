@@ -1,6 +1,7 @@
 // The side screens through the real game, headless from the splash: a gift code redeemed once
 // and refused on the next start, the free-skin offer after level 6 (watched) and level 12
-// (declined), the rating prompt after level 7, and the developers' screen under --debug.
+// (declined), the rating prompt after level 7, the developers' screen under --debug, and the
+// back key on each of them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -169,6 +170,46 @@ TEST_F(SidePopupsRoadTest, TheDebugScreenUnderDebugAddsCoinsSetsTheLevelWearsAnO
     EXPECT_EQ(applied["level"]["number"], 9);
     EXPECT_EQ(applied["level"]["template"], "Level_OP3_9(Clone)");  // the third art set
     EXPECT_TRUE(UiShown(applied, "PopupHome/BtnDebug"));
+}
+
+TEST_F(SidePopupsRoadTest, TheBackKeyLeavesEverySideScreenTheWayItsOwnButtonDoes) {
+    const auto r =
+        Run("wait 3.5\n"
+            "click Canvas/PopupHome/BtnCashShop\n"
+            "key escape\n"
+            "dump\n"
+            "click Canvas/PopupHome/BtnFacebook\n"
+            "key escape\n"
+            "dump\n"
+            "click Canvas/PopupHome/BtnDebug\n"
+            "key escape\n"
+            "dump\n"
+            "click Canvas/PopupHome/BtnRate\n"
+            "wait 0.3\n"
+            "key escape\n"
+            "key escape\n"
+            "wait 1.5\n"
+            "dump\n"
+            "click Canvas/PopupHome/BtnGiftCode\n"
+            "wait 0.3\n"
+            "type Canvas/PopupGiftCode/BasePanel/InputField WELCOME500\n"
+            "click Canvas/PopupGiftCode/BasePanel/BtnClaim\n"
+            "key escape\n"  // on the gift view: OK
+            "dump\n"
+            "key escape\n"  // on the entry panel: Back
+            "wait 1.5\n"
+            "dump\n",
+            "--debug");
+    ASSERT_EQ(r.dumps.size(), 6u);
+    for (int i : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.dumps[i]["popups"], nlohmann::json::array({"PopupHome"}));
+    }
+    EXPECT_EQ(r.dumps[2]["coins"], 0);  // the developers' screen closed without applying
+    EXPECT_EQ(r.dumps[4]["popups"], nlohmann::json::array({"PopupGiftCode"}));
+    EXPECT_EQ(r.dumps[4]["coins"], 500);
+    EXPECT_EQ(r.dumps[4]["giftCode"]["gift"], nullptr);
+    EXPECT_EQ(r.dumps[5]["coins"], 500);
 }
 
 }  // namespace
