@@ -97,6 +97,8 @@ class PopupDailyReward : public PopupBase {
     void ClaimReward(bool isX5Reward);
     void DoFxMoneyFly(int nLoop);
     void OnClickedBtnExit();
+    // The back key leaves as the close button does.
+    void OnBackKey() override { OnClickedBtnExit(); }
 
     // The step a claim now pays (index), or -1 when no claim is open.
     int StepToClaim() const;

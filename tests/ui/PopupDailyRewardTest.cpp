@@ -20,6 +20,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Image.h"
@@ -369,24 +370,37 @@ TEST_F(PopupDailyRewardTest, EightDaysInARowRunTheTrackAndStartItAgain) {
         EXPECT_EQ(Parts(i).find("CheckIcon"), std::string::npos) << "the new week unticks tile " << i;
 }
 
-TEST_F(PopupDailyRewardTest, ExitDuringTheCoinsGoesHomeAtOnceWithoutAFade) {
-    ui().popupHome->Hide();
-    popup_->Show();
-    ASSERT_TRUE(Click(popup_->_btnClaimFree.get()));
-    Seconds(0.1f);
-    ASSERT_EQ(FlyingCoins().size(), 1u);
-    ASSERT_TRUE(Click(popup_->btnExit.get()));
-    EXPECT_FALSE(popup_->IsShown());
-    EXPECT_TRUE(ui().popupHome->IsShown());
-    EXPECT_FALSE(Fading::Instance->needFadeOut()) << "no screen fade";
-    EXPECT_TRUE(FlyingCoins().empty()) << "the coins in the air go with the screen";
-    Seconds(1.0f);
-    EXPECT_EQ(CountLog("", true), 0) << "no error line";
-    EXPECT_EQ(GameBase::TotalCoins(), 100);
-    // Back again the same day: no claim, no coins left over.
-    popup_->Show();
-    EXPECT_FALSE(popup_->_canClaim);
-    EXPECT_TRUE(FlyingCoins().empty());
+TEST_F(PopupDailyRewardTest, LeavingDuringTheCoinsGoesHomeAtOnceWithoutAFade) {
+    for (const bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "close button");
+        SetTrack(0, -1);
+        GameBase::SetTotalCoins(0);
+        eng::Log::ClearCapture();
+        ui().popupInGame->Hide();
+        ui().popupHome->Hide();
+        popup_->Show();
+        ASSERT_TRUE(Click(popup_->_btnClaimFree.get()));
+        Seconds(0.1f);
+        ASSERT_EQ(FlyingCoins().size(), 1u);
+        if (byBackKey) {
+            eng::Input::InjectKeyDown(eng::Key::Escape);
+            eng::Input::InjectKeyUp(eng::Key::Escape);
+            Step(2);
+        } else {
+            ASSERT_TRUE(Click(popup_->btnExit.get()));
+        }
+        EXPECT_EQ(VisiblePopups(), nlohmann::json::array({"PopupHome"}));
+        EXPECT_FALSE(Fading::Instance->IsCovering()) << "no screen fade";
+        EXPECT_TRUE(FlyingCoins().empty()) << "the coins in the air go with the screen";
+        Seconds(1.0f);
+        EXPECT_EQ(CountLog("", true), 0) << "no error line";
+        EXPECT_EQ(GameBase::TotalCoins(), 100);
+        // Back again the same day: no claim, no coins left over.
+        popup_->Show();
+        EXPECT_FALSE(popup_->_canClaim);
+        EXPECT_TRUE(FlyingCoins().empty());
+        popup_->Hide();
+    }
 }
 
 TEST_F(PopupDailyRewardTest, BrokenContentGetsClearErrorsInsteadOfACrash) {
@@ -424,7 +438,6 @@ TEST(PopupDailyRewardRunTest, ClaimsOneDayAtATimeAsTheDateMoves) {
                                             "tap 320 1609\n"
                                             "key escape\n"
                                             "dump\n"
-                                            "click Canvas/PopupDailyReward/Panel/BtnExit\n"
                                             "wait 0.5\n"
                                             "click Canvas/PopupHome/BtnDailyReward\n"
                                             "wait 0.5\n"
@@ -455,7 +468,8 @@ TEST(PopupDailyRewardRunTest, ClaimsOneDayAtATimeAsTheDateMoves) {
     EXPECT_EQ(claimed["prefs"]["TTCS"], 100) << "two taps pay once";
     EXPECT_EQ(claimed["dailyReward"]["_canClaim"], false);
     EXPECT_EQ(claimed["dailyReward"]["tiles"][0]["claimed"], true);
-    EXPECT_GE(claimed["dailyReward"]["coinsFlying"], 1);
+    EXPECT_EQ(claimed["popups"], nlohmann::json::array({"PopupHome"})) << "back leaves for the home screen";
+    EXPECT_EQ(claimed["dailyReward"]["coinsFlying"], 0) << "the coins went with the screen";
 
     EXPECT_EQ(sameDay["dailyReward"]["_canClaim"], false);
     EXPECT_EQ(sameDay["dailyReward"]["stepToClaim"], nullptr);
