@@ -24,6 +24,10 @@ void CityCharacter::OnEnable() {
     LiveList().push_back(this);
     _animator = gameObject()->GetComponentInChildren<eng::Animator>(true);
     UpdateAnim();
+    // A state machine shown again starts over when its own enable hook runs, which comes after
+    // this one (it sits on a child): the pose is set once more on the next frame so that an
+    // inhabitant whose zone comes back takes its pose instead of standing idle.
+    eng::StartRoutine(this, PoseAgainNextFrame());
     const eng::Vec3 scale = transform().localScale();
     eng::Tweens::Kill(gameObject());
     transform().SetLocalScale({0, 0, 0});
@@ -43,6 +47,12 @@ void CityCharacter::UpdateAnim() {
     const std::string& trigger = _triggers[static_cast<size_t>(std::clamp(index, 0, 5))];
     eng::Log::Info(trigger);
     animator->SetTrigger(trigger);
+}
+
+eng::Routine CityCharacter::PoseAgainNextFrame() {
+    co_await eng::NextFrame();
+    if (eng::Animator* animator = _animator.get())
+        animator->SetTrigger(_triggers[static_cast<size_t>(std::clamp(static_cast<int>(type), 0, 5))]);
 }
 
 std::string CityCharacter::StateName() const {

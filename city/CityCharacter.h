@@ -45,6 +45,7 @@ class CityCharacter : public eng::Component {
 
 protected:
     eng::Routine HideBubbleAfterGreeting(eng::Ref<eng::GameObject> bubble);
+    eng::Routine PoseAgainNextFrame();
 
 private:
     static std::vector<CityCharacter*>& LiveList();

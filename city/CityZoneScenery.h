@@ -15,7 +15,6 @@ class CityZoneScenery : public eng::Component {
     std::vector<eng::Ref<eng::GameObject>> zones;
 
     void Reflect(eng::FieldVisitor& v) override { v("zones", zones); }
-    void OnStart() override { Follow(); }
     void OnLateUpdate() override { Follow(); }
     void Follow();
 };

@@ -173,6 +173,13 @@ TEST_F(CityTest, ZoneButtonsFollowTheLevelAndTheEnds) {
     city().OnClickBtnPrevious();
     city().OnClickBtnPrevious();  // nothing before zone 0
     EXPECT_EQ(GameBase::CurrentZoneIndex(), 0);
+    // The zone shown again brings its inhabitants back in their poses.
+    Seconds(0.2f);
+    ASSERT_FALSE(CityCharacter::Live().empty());
+    for (const CityCharacter* c : CityCharacter::Live()) {
+        EXPECT_TRUE(c->gameObject()->IsChildOf(eng::GameObject::Find("Scenery0"))) << c->gameObject()->name();
+        if (c->type != NpcType::Idle) EXPECT_NE(c->StateName(), "idle") << c->gameObject()->name();
+    }
 }
 
 TEST_F(CityTest, BuildingsShowTheirBuiltStepsAndButtonsTheirIcon) {
