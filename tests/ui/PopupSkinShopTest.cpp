@@ -7,6 +7,7 @@
 
 #include "tests/gameplay/PlayingLevelTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -164,7 +165,9 @@ TEST_F(PopupSkinShopTest, TilesShowHowEachEntryIsObtained) {
         eng::GameObject* tile = Suit(c.id);
         SCOPED_TRACE("outfit " + std::to_string(c.id) + (c.owned ? " owned" : " locked"));
         EXPECT_EQ(Shown(Part(tile, 3)), c.action);
-        if (c.action) EXPECT_EQ(TextOf(Part(tile, 3)), c.actionText);
+        if (c.action) {
+            EXPECT_EQ(TextOf(Part(tile, 3)), c.actionText);
+        }
         EXPECT_EQ(Shown(Part(tile, 4)) ? TextOf(Part(tile, 4)) : "", c.daily);
         EXPECT_EQ(Shown(Part(tile, 5)) ? TextOf(Part(tile, 5)) : "", c.giftCode);
         EXPECT_TRUE(Shown(Part(tile, 0)));
@@ -221,9 +224,10 @@ TEST_F(PopupSkinShopTest, BuyingWithCoinsNeedsTheWholePrice) {
         EXPECT_EQ(Shown(Part(tile, 1)), c.buys);
         const auto bought = Events(c.car ? "buyCarSkin" : "buySkin");
         ASSERT_EQ(bought.size(), c.buys ? 1u : 0u);
-        if (c.buys)
+        if (c.buys) {
             EXPECT_EQ(AnalyticsService::Describe(bought[0]),
                       c.car ? "buyCarSkin buyCarSkin=buy-car-skin-4" : "buySkin buySkin=buy-skin-2");
+        }
         shop_->Hide();
     }
 }
@@ -338,7 +342,9 @@ TEST_F(PopupSkinShopTest, PageDotsFollowTheGridPage) {
         EXPECT_TRUE(dots->listPage[0]->activeSelf());
         EXPECT_EQ(dots->listPage[1]->activeSelf(), c.second);
         EXPECT_EQ(lit(dots->listPage[0].get()), c.firstLit);
-        if (c.second) EXPECT_EQ(lit(dots->listPage[1].get()), c.secondLit);
+        if (c.second) {
+            EXPECT_EQ(lit(dots->listPage[1].get()), c.secondLit);
+        }
     }
     dots->OnPanelChange(7);  // no such page: nothing changes
     EXPECT_FALSE(dots->listPage[1]->activeSelf());
@@ -486,6 +492,15 @@ wait 1
 ad watch
 wait 0.5
 dump
+down 300 800
+wait 0.2
+up
+wait 0.4
+down 800 800
+wait 0.2
+up
+wait 0.4
+dump
 click Canvas/PopupSkinShop/TopBar/BtnBack
 key escape
 wait 3
@@ -496,7 +511,7 @@ dump
     const auto run =
         testsupport::RunHeadless(std::filesystem::path(testing::TempDir()) / "skinshop-road", script);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    ASSERT_EQ(run.dumps.size(), 3u);
+    ASSERT_EQ(run.dumps.size(), 4u);
     const auto& bought = run.dumps[0];
     EXPECT_EQ(bought["coins"], 0);
     const auto& shop = bought["skinShop"];
@@ -512,7 +527,18 @@ dump
     EXPECT_EQ(unlocked["cars"][2]["worn"], true);
     EXPECT_EQ(unlocked["_currentSelectingCarSkin"], 3);
 
-    const auto& playing = run.dumps[2];
+    // Both halves of the stage take a press, turn the car and let it swing back on release.
+    int angles = 0, resets = 0, reverses = 0;
+    for (const std::string& line : testsupport::LogTexts(run.dumps[2])) {
+        angles += line.rfind("_currentAngle: ", 0) == 0;
+        resets += line == "Reset";
+        reverses += line == "Reverse";
+    }
+    EXPECT_GT(angles, 10);
+    EXPECT_EQ(resets, 2);
+    EXPECT_GT(reverses, 10);
+
+    const auto& playing = run.dumps[3];
     EXPECT_EQ(playing["state"], "PLAYING");
     EXPECT_EQ(playing["skinShop"]["shown"], false);
     bool wearing = false;
