@@ -1,5 +1,6 @@
 #include "core/LevelManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -84,13 +85,27 @@ std::shared_ptr<eng::GameObject> LevelManager::PrepareLevel() {
     if (!templateNumber) return nullptr;
     const std::string templateName = FormatPattern(pattern, *templateNumber);
     std::shared_ptr<eng::GameObject> levelTemplate = eng::Resources::LoadTemplate(templateName);
-    if (!levelTemplate) {
-        eng::Log::Error("LevelManager: the level template '" + templateName + "' for level " +
-                        std::to_string(levelNumber) + " could not be loaded");
-        return nullptr;
+    if (levelTemplate) {
+        eng::Log::Info("LevelManager: level " + std::to_string(levelNumber) + " loads " + templateName);
+        return levelTemplate;
     }
-    eng::Log::Info("LevelManager: level " + std::to_string(levelNumber) + " loads " + templateName);
-    return levelTemplate;
+    eng::Log::Error("LevelManager: the level template '" + templateName + "' for level " +
+                    std::to_string(levelNumber) + " could not be loaded");
+    // A broken or missing level file must not leave the player an empty board under a cover that
+    // never lifts: the level number plays the next template of the art set that loads (the
+    // number itself is kept, so winning it moves on as usual).
+    const int count = std::max(order->levelIdBeforeLoop, 1);
+    for (int step = 1; step < count; ++step) {
+        const int other = (*templateNumber - 1 + step) % count + 1;
+        const std::string otherName = FormatPattern(pattern, other);
+        if (std::shared_ptr<eng::GameObject> stand = eng::Resources::LoadTemplate(otherName)) {
+            eng::Log::Error("LevelManager: level " + std::to_string(levelNumber) + " plays " + otherName +
+                            " instead of the broken " + templateName);
+            return stand;
+        }
+    }
+    eng::Log::Error("LevelManager: no level template of " + pattern + " loads");
+    return nullptr;
 }
 
 void LevelManager::OnPrepareGame() {

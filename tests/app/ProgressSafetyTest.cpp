@@ -1,6 +1,7 @@
 // Progress through the real game, headless: coin and level sums saturate at the 32-bit limit
-// instead of wrapping, and a game killed at any moment of a chain of levels never loses what it
-// had committed nor leaves a damaged store behind.
+// instead of wrapping, a broken level file does not leave an empty board, a locked store is
+// reported once while play goes on, and a game killed at any moment of a chain of levels never
+// loses what it had committed nor leaves a damaged store behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -53,6 +54,29 @@ TEST(ProgressSafetyTest, CoinsAndLevelsSaturateAtTheLimit) {
     EXPECT_EQ(next["prefs"]["CULEVL"], 2147483647);
     EXPECT_EQ(next["level"]["number"], 2147483647);
     EXPECT_EQ(next["state"], "PLAYING");
+}
+
+// A level file that does not load: the level number plays the next level of the art set instead,
+// the cover lifts, and winning it moves on to the next number as usual.
+TEST(ProgressSafetyTest, ABrokenLevelFilePlaysAnotherLevelInstead) {
+    const fs::path dir = TestDir();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(PINHEIST_SOURCE_CONTENT, dir / "content", fs::copy_options::recursive);
+    std::ofstream(dir / "content" / "templates" / "Level_OP2_1.json", std::ios::trunc)
+        << R"({"name": "Level_OP2_1", )";
+    const auto r =
+        testsupport::RunHeadless(dir, WinChain(1), "--content '" + (dir / "content").string() + "'");
+    fs::remove_all(dir);
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_NE(r.errors.find("templates/Level_OP2_1.json: malformed JSON"), std::string::npos);
+    EXPECT_NE(r.errors.find("LevelManager: level 1 plays Level_OP2_2 instead of the broken Level_OP2_1"),
+              std::string::npos)
+        << r.errors.substr(0, 2000);
+    EXPECT_EQ(r.dumps[0]["endGame"]["type"], "WIN");
+    EXPECT_EQ(r.dumps[1]["level"]["number"], 2);
+    EXPECT_EQ(r.dumps[1]["state"], "PLAYING");
 }
 
 // Another app holding the store's write lock: the game plays on, shows the notice once, keeps
