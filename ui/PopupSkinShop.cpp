@@ -12,7 +12,6 @@
 #include "core/SoundType.h"
 #include "engine/core/Log.h"
 #include "engine/core/StateDump.h"
-#include "engine/input/Input.h"
 #include "engine/tween/Sequence.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -158,10 +157,6 @@ void PopupSkinShop::OnDestroy() {
         eng::StateDump::RemoveSection(kDumpSection);
         g_dumpOwner = nullptr;
     }
-}
-
-void PopupSkinShop::OnUpdate() {
-    if (eng::Input::GetKeyDown(eng::Key::Escape)) OnClickBtnBack();
 }
 
 void PopupSkinShop::FitPreviews() {

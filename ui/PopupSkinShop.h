@@ -84,8 +84,8 @@ class PopupSkinShop : public PopupBase {
     // and adds the "skinShop" dump section.
     void OnCreate() override;
     void OnDestroy() override;
-    // The back key leaves like the Back button.
-    void OnUpdate() override;
+    // The back key (sent by UiManager while the shop is the top popup) leaves like Back.
+    void OnBackKey() override { OnClickBtnBack(); }
 
     void OnShowing() override;
     void OnHiding() override;

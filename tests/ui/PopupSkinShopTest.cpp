@@ -419,18 +419,21 @@ TEST_F(PopupSkinShopTest, MissingPreviewTemplateLogsAndLeavesTheHolderEmpty) {
     EXPECT_EQ(shop_->modelOnTopTfs->childCount(), 0u);
 }
 
-// Back covers the screen once, however often it is pressed, then hides the shop behind the
+// The back key (or Back) covers the screen once, however often it is pressed, then hides the shop behind the
 // cover and shows home; the new game is prepared with the outfit now worn.
 TEST_F(PopupSkinShopTest, BackLeavesOnceThroughTheFader) {
     shop_->Show();
     GameBase::SetOwnedSkin(2, true);
     Tap(Suit(2));
-    Tap(shop_->btnBack.get());
-    Tap(shop_->btnBack.get());
-    eng::Input::InjectKeyDown(eng::Key::Escape);
+    ASSERT_TRUE(Fading::Instance);
+    ASSERT_FALSE(UiManager::InputCovered());
+    eng::Input::InjectKeyDown(eng::Key::Escape);  // the back key leaves like Back
     Step(1);
     eng::Input::InjectKeyUp(eng::Key::Escape);
-    ASSERT_TRUE(Fading::Instance);
+    Step(1);
+    EXPECT_TRUE(UiManager::InputCovered());
+    Tap(shop_->btnBack.get());  // a tap during the fade asks for nothing more
+    Tap(shop_->btnBack.get());
     Seconds(2);
     EXPECT_FALSE(shop_->IsShown());
     EXPECT_TRUE(UiManager::Instance->popupHome->IsShown());
