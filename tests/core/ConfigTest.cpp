@@ -17,6 +17,8 @@
 #include "core/ShopConfig.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/ContentPaths.h"
+#include "engine/core/Assets.h"
+#include "engine/core/World.h"
 #include "engine/platform/Random.h"
 
 namespace {
@@ -138,6 +140,20 @@ TEST(ConfigLevelLooping, ShuffleDealsEveryLevelOnceLeavingOutExcluded) {
 
 // ---- authored content --------------------------------------------------------------------
 
+// The shipped files name sprites (avatars, icons), whose loader comes with a world's renderer.
+class ConfigContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Assets::ClearCache();
+        world_ = std::make_unique<eng::World>();
+    }
+    void TearDown() override {
+        world_.reset();
+        eng::Assets::ClearCache();
+    }
+    std::unique_ptr<eng::World> world_;
+};
+
 template <class T>
 std::shared_ptr<T> LoadContent(const std::string& name) {
     std::string error;
@@ -146,7 +162,7 @@ std::shared_ptr<T> LoadContent(const std::string& name) {
     return asset;
 }
 
-TEST(ConfigContent, EveryFileLoads) {
+TEST_F(ConfigContent, EveryFileLoads) {
     const auto names = eng::ContentPaths::List("config", ".json");
     EXPECT_FALSE(names.empty());
     for (const auto& name : names) {
@@ -155,7 +171,7 @@ TEST(ConfigContent, EveryFileLoads) {
     }
 }
 
-TEST(ConfigContent, GameConfigAwardRange) {
+TEST_F(ConfigContent, GameConfigAwardRange) {
     auto game = LoadContent<GameConfig>("GameConfig");
     ASSERT_TRUE(game);
     EXPECT_LT(game->WinningMoneyMin, game->WinningMoneyMax);
@@ -163,7 +179,7 @@ TEST(ConfigContent, GameConfigAwardRange) {
     EXPECT_GT(game->WinningMoneyMultipleAfterWatchVideo, 1);
 }
 
-TEST(ConfigContent, ShopCatalogues) {
+TEST_F(ConfigContent, ShopCatalogues) {
     auto shop = LoadContent<ShopConfig>("ShopConfig");
     ASSERT_TRUE(shop);
     ASSERT_GE(shop->characterSkinList.size(), 12u);
@@ -197,7 +213,7 @@ TEST(ConfigContent, ShopCatalogues) {
     }
 }
 
-TEST(ConfigContent, GachaWheel) {
+TEST_F(ConfigContent, GachaWheel) {
     auto gacha = LoadContent<GachaConfig>("GachaConfig");
     ASSERT_TRUE(gacha);
     EXPECT_EQ(gacha->gachaRewardList.size(), 8u);
@@ -218,7 +234,7 @@ TEST(ConfigContent, GachaWheel) {
     }
 }
 
-TEST(ConfigContent, DailyTrackAndChestRoom) {
+TEST_F(ConfigContent, DailyTrackAndChestRoom) {
     auto daily = LoadContent<DailyRewardConfig>("DailyRewardConfig");
     ASSERT_TRUE(daily);
     ASSERT_EQ(daily->listDailyRewards.size(), 7u);
@@ -241,7 +257,7 @@ TEST(ConfigContent, DailyTrackAndChestRoom) {
     EXPECT_GT(room->moneyOutOfSkin, 0);
 }
 
-TEST(ConfigContent, GiftCodes) {
+TEST_F(ConfigContent, GiftCodes) {
     auto gifts = LoadContent<GiftCodeConfig>("GiftCodeConfig");
     ASSERT_TRUE(gifts);
     std::set<GiftCodeType> types;
@@ -261,7 +277,7 @@ TEST(ConfigContent, GiftCodes) {
     EXPECT_EQ(types.size(), 3u);
 }
 
-TEST(ConfigContent, CityZones) {
+TEST_F(ConfigContent, CityZones) {
     auto city = LoadContent<CityConfig>("CityConfig");
     ASSERT_TRUE(city);
     ASSERT_GE(city->listZone.size(), 2u);
@@ -283,7 +299,7 @@ TEST(ConfigContent, CityZones) {
     EXPECT_EQ(city->listZone[0].listBuilding[3].listPrice[0], 0);
 }
 
-TEST(ConfigContent, LevelLoopingPerArtSet) {
+TEST_F(ConfigContent, LevelLoopingPerArtSet) {
     for (const char* name : {"LevelLoopingConfig", "LevelLoopingConfigOP2", "LevelLoopingConfigOP3"}) {
         auto looping = LoadContent<LevelLoopingConfig>(name);
         ASSERT_TRUE(looping) << name;
