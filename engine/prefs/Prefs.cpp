@@ -425,8 +425,19 @@ bool WritePending(State& s) {
 
 bool Prefs::Open(const std::string& dataDir) {
     Close();
+    // Every way out below that leaves the store in memory means progress cannot be saved.
+    struct FailureNote {
+        bool opened = false;
+        std::string why = "the preference file cannot be used";
+        ~FailureNote() {
+            if (opened) return;
+            S().saveFailing = true;
+            S().saveProblem = why;
+        }
+    } note;
     if (dataDir.empty()) {
         Log::Error("Prefs: no data folder given; keeping preferences in memory only");
+        note.why = "no data folder";
         return false;
     }
     std::error_code ec;
@@ -434,6 +445,7 @@ bool Prefs::Open(const std::string& dataDir) {
     if (!fs::is_directory(dataDir, ec)) {
         Log::Error("Prefs: cannot create data folder " + dataDir +
                    (ec ? ": " + ec.message() : std::string()) + "; keeping preferences in memory only");
+        note.why = "cannot create the data folder " + dataDir;
         return false;
     }
     const std::string path = (fs::path(dataDir) / kFileName).string();
@@ -445,6 +457,7 @@ bool Prefs::Open(const std::string& dataDir) {
         if (aside.empty()) {
             Log::Error("Prefs: " + path + " is damaged (" + o.reason + ") and could not be moved aside (" +
                        moveError + "); keeping preferences in memory only");
+            note.why = path + " is damaged and could not be moved aside";
             return false;
         }
         Log::Error("Prefs: " + path + " is damaged (" + o.reason + "); moved it to " + aside +
@@ -454,8 +467,7 @@ bool Prefs::Open(const std::string& dataDir) {
     State& s = S();
     if (o.result != OpenResult::Ok) {
         Log::Error("Prefs: cannot open " + path + " (" + o.reason + "); keeping preferences in memory only");
-        s.saveFailing = true;
-        s.saveProblem = "cannot open " + path + " (" + o.reason + ")";
+        note.why = "cannot open " + path + " (" + o.reason + ")";
         return false;
     }
 
@@ -479,8 +491,7 @@ bool Prefs::Open(const std::string& dataDir) {
             Log::Error("Prefs: cannot rebuild the table of " + path + ": " + ErrorText(o.db) +
                        "; keeping preferences in memory only");
             CloseDb(o.db);
-            s.saveFailing = true;
-            s.saveProblem = "cannot repair " + path;
+            note.why = "cannot repair " + path;
             return false;
         }
         if (o.rebuildTable) o.repairs.clear();  // the rebuilt table holds every value already
@@ -501,6 +512,7 @@ bool Prefs::Open(const std::string& dataDir) {
     s.saveFailing = false;
     s.saveProblem.clear();
     s.saveFailures = 0;
+    note.opened = true;
     return true;
 }
 
@@ -517,13 +529,18 @@ std::string Prefs::DefaultDataDir() {
 
 void Prefs::Close() {
     State& s = S();
-    if (!s.db) return;
-    Flush();
-    FinalizeStatements(s);
-    CloseDb(s.db);
-    s.pending.clear();
-    s.clearAll = false;
-    s.path.clear();
+    if (s.db) {
+        Flush();
+        FinalizeStatements(s);
+        CloseDb(s.db);
+        s.pending.clear();
+        s.clearAll = false;
+        s.path.clear();
+    }
+    // A closed store runs in memory on purpose: nothing is failing any more.
+    s.saveFailing = false;
+    s.saveProblem.clear();
+    s.saveFailures = 0;
 }
 
 bool Prefs::IsOpen() {

@@ -39,7 +39,7 @@ public:
     static bool Open(const std::string& dataDir);
     // $XDG_DATA_HOME/pinheist, else $HOME/.local/share/pinheist, else <temp dir>/pinheist.
     static std::string DefaultDataDir();
-    // Flushes, then releases the file.
+    // Flushes, then releases the file; SaveFailing() is false afterwards.
     static void Close();
     static bool IsOpen();
     // Full path of the open file, empty when running in memory.

@@ -371,11 +371,15 @@ TEST_F(PrefsTest, WorksInMemoryWhenNotOpenOrWhenTheFolderIsUnusable) {
 
     fs::create_directories(dir_);
     WriteBytes((dir_ / "file").string(), "x");
+    EXPECT_FALSE(Prefs::SaveFailing()) << "never opened: memory on purpose";
     EXPECT_FALSE(Prefs::Open((dir_ / "file" / "sub").string()));
     EXPECT_TRUE(eng::Log::Contains("file"));
     EXPECT_FALSE(Prefs::IsOpen());
+    EXPECT_TRUE(Prefs::SaveFailing()) << "the player must learn that progress is not saved";
     Prefs::SetInt("B", 2);
     EXPECT_EQ(Prefs::GetInt("B"), 2);
+    Prefs::Close();
+    EXPECT_FALSE(Prefs::SaveFailing());
 }
 
 TEST(PrefsDefaultDataDir, FollowsXdgThenHomeThenTemp) {
