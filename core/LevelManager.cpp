@@ -6,6 +6,7 @@
 
 #include "core/GameBase.h"
 #include "core/GameManager.h"
+#include "engine/content/ContentPaths.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "gameplay/Character.h"
@@ -91,9 +92,11 @@ std::shared_ptr<eng::GameObject> LevelManager::PrepareLevel() {
     }
     eng::Log::Error("LevelManager: the level template '" + templateName + "' for level " +
                     std::to_string(levelNumber) + " could not be loaded");
-    // A broken or missing level file must not leave the player an empty board under a cover that
-    // never lifts: the level number plays the next template of the art set that loads (the
-    // number itself is kept, so winning it moves on as usual).
+    // A level file that is there but broken must not leave the player an empty board under a
+    // cover that never lifts: the level number plays the next template of the art set that loads
+    // (the number itself is kept, so winning it moves on as usual). A number with no file at all
+    // is a gap in the level catalogue and stays without a level.
+    if (eng::ContentPaths::Find("templates/" + templateName + ".json").empty()) return nullptr;
     const int count = std::max(order->levelIdBeforeLoop, 1);
     for (int step = 1; step < count; ++step) {
         const int other = (*templateNumber - 1 + step) % count + 1;
