@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -26,12 +27,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLoader.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/AdManager.h"
+#include "services/AnalyticsService.h"
 #include "tests/support/FreshState.h"
 
 namespace {
@@ -178,7 +181,9 @@ TEST_F(CityTest, ZoneButtonsFollowTheLevelAndTheEnds) {
     ASSERT_FALSE(CityCharacter::Live().empty());
     for (const CityCharacter* c : CityCharacter::Live()) {
         EXPECT_TRUE(c->gameObject()->IsChildOf(eng::GameObject::Find("Scenery0"))) << c->gameObject()->name();
-        if (c->type != NpcType::Idle) EXPECT_NE(c->StateName(), "idle") << c->gameObject()->name();
+        if (c->type != NpcType::Idle) {
+            EXPECT_NE(c->StateName(), "idle") << c->gameObject()->name();
+        }
     }
 }
 
@@ -571,6 +576,63 @@ TEST_F(CityTest, WalkersLoopTheirWaypointsAndPauseEverySixth) {
     holder->SetActive(true);
     EXPECT_EQ(npc->transform().position(), way->child(0)->transform().position());
     EXPECT_EQ(walker->_nBreakPoint, 0);
+}
+
+TEST_F(CityTest, BuildsAndTheTutorialReportTheirEventsOnPhones) {
+    eng::Platform::SetKind(eng::Platform::Kind::Android);
+    AnalyticsService::Reset();
+    GameBase::IsTriggerTutorialCity = true;
+    Open();
+    city().OnClickedBuildBtn();
+    popup().OnClickedBtnBuyNormal();  // building 3, step 0, free
+    GameBase::SetTotalCoins(1000);
+    city().FocusOnBuilding(0, 3, false);
+    city().OnClickedBuildBtn();
+    popup().OnClickedBtnBuyNormal();
+    city().cityMainUI->OnClickedBtnContinue();
+    const auto events = AnalyticsService::Drain();
+    eng::Platform::SetKind(eng::Platform::Kind::Desktop);
+    std::vector<std::string> names;
+    for (const auto& e : events)
+        names.push_back(e.name);
+    // Both builds of the tutorial visit report; neither is the first build outside it.
+    EXPECT_EQ(names, (std::vector<std::string>{"on_city_build_success", "on_city_build_success",
+                                               "on_pass_tutorial_in_city_funnel"}));
+    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events[1].parameters.size(), 1u);
+    EXPECT_EQ(events[1].parameters[0].name, "city_build_success");
+    EXPECT_EQ(AnalyticsService::ValueText(events[1].parameters[0].value), "zone-0_building-3_level-1");
+}
+
+TEST_F(CityTest, BubblesGoWithTheirZoneAndAuthoringCamerasReportTheirView) {
+    GameBase::SetCurrentLevel(50);
+    Open();
+    Seconds(0.6f);
+    CityCharacter* first = CityCharacter::Live().front();
+    first->DoWaveHand();
+    ASSERT_NE(first->gameObject()->FindChild("CityBubbleMessage(Clone)"), nullptr);
+    city().OnClickBtnNext();
+    Step(2);
+    EXPECT_EQ(first->gameObject()->FindChild("CityBubbleMessage(Clone)"), nullptr);
+
+    eng::GameObject* holder = eng::GameObject::Create("AuthoringCamera");
+    holder->transform().SetPosition({1, 2, -10});
+    holder->SetActive(false);
+    auto* cam = holder->AddComponent<eng::Camera>();
+    cam->orthographicSize = 5;
+    auto* authoring = holder->AddComponent<CameraInPrefab>();
+    holder->SetActive(true);  // created: it switches itself off
+    EXPECT_FALSE(holder->activeSelf());
+    std::array<eng::Vec3, 4> corners{};
+    authoring->CalculateFrustumCorners(0, corners);
+    const float halfWidth = 5.0f * 1080 / 1920;
+    const eng::Vec3 expected[4] = {
+        {1 - halfWidth, -3, 0}, {1 - halfWidth, 7, 0}, {1 + halfWidth, 7, 0}, {1 + halfWidth, -3, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(corners[i].x, expected[i].x, 1e-3) << i;
+        EXPECT_NEAR(corners[i].y, expected[i].y, 1e-3) << i;
+        EXPECT_NEAR(corners[i].z, 0, 1e-4) << i;
+    }
 }
 
 }  // namespace
