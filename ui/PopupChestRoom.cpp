@@ -7,6 +7,7 @@
 
 #include "core/FxManager.h"
 #include "core/GameBase.h"
+#include "core/GameManager.h"
 #include "core/SoundManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/StateDump.h"
@@ -482,10 +483,23 @@ void PopupChestRoom::OnClickedBtnContinue() {
     if (!IsShown()) return;
     Hide();
     UiManager* ui = UiManager::Instance.get();
+    // A room opened from the home screen has no won level behind it: the win popup would pay a
+    // win award and move the player on a level for a level never played. It goes back home.
+    if (GameManager::Instance && GameManager::Instance->currentGameState == GameState::PREPARE) {
+        if (PopupHome* home = ui ? ui->popupHome.get() : nullptr)
+            home->Show();
+        else
+            eng::Log::Error("PopupChestRoom: no popupHome to go back to");
+        return;
+    }
     if (PopupEndGame* win = ui ? ui->popupEndGameWIN.get() : nullptr)
         win->Show();
     else
         eng::Log::Error("PopupChestRoom: no popupEndGameWIN to continue to");
+}
+
+void PopupChestRoom::OnBackKey() {
+    if (tempKey < 1) OnClickedBtnContinue();
 }
 
 // ---- layout and dump ------------------------------------------------------------------------

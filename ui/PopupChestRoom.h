@@ -117,7 +117,11 @@ class PopupChestRoom : public PopupBase {
     void UpdateCarModelOnTop(int skinIndex);
     void OnClickedBtnGetKeyByAd();
     void OnRewardCallback();
+    // After a win: hides the room and shows the win popup. Opened from the home screen: back home.
     void OnClickedBtnContinue();
+    // The back key leaves as Continue does once no key is left to spend (a reflex press never
+    // throws keys away).
+    void OnBackKey() override;
 
     // The prize sequence of a visit: `chests` ordered by one random key each from `rng`, then
     // OrderByKeys.

@@ -443,6 +443,17 @@ TEST_F(PopupChestRoomTest, HomeChestButtonOpensANewVisit) {
     EXPECT_EQ(room_->tempKey, 3);
     EXPECT_FALSE(ChestOpen(2));
     EXPECT_EQ(ChestButton(2)->GetComponent<eng::Button>()->onClick.listenerCount(), 1u);
+
+    // With keys left the back key stays; Continue leads home, without a win award or a new level.
+    const int coins = GameBase::TotalCoins();
+    room_->OnBackKey();
+    EXPECT_TRUE(room_->IsShown());
+    room_->OnClickedBtnContinue();
+    EXPECT_FALSE(room_->IsShown());
+    EXPECT_TRUE(home->IsShown());
+    EXPECT_FALSE(UiManager::Instance->popupEndGameWIN->IsShown());
+    EXPECT_EQ(GameBase::TotalCoins(), coins);
+    EXPECT_EQ(GameBase::CurrentLevel(), 1);
 }
 
 // ---- headless road --------------------------------------------------------------------------
