@@ -62,7 +62,10 @@ void SceneManager::SetAsyncLoadFrames(int frames) {
     S().asyncFrames = std::max(0, frames);
 }
 
-bool SceneManager::LoadNow(const std::string& name, LoadSceneMode mode) {
+bool SceneManager::LoadNow(const std::string& nameArg, LoadSceneMode mode) {
+    // A copy: the caller's string often lives in a component of a scene this load unloads (the
+    // win screen's city button names the city scene), and is read again after that.
+    const std::string name = nameArg;
     World& w = World::Get();
     if (!S().loader) {
         Log::Error("LoadScene: no scene loader is installed (scene '" + name + "')");
