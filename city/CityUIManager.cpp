@@ -21,6 +21,7 @@
 #include "engine/tween/TweenBuilders.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/PopupKit.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ std::string Format(eng::Vec3 p) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
     return buf;
-}
-
-void SetActive(eng::GameObject* g, bool on) {
-    if (g) g->SetActive(on);
-}
-
-void SetActive(const eng::Ref<CustomButton>& b, bool on) {
-    if (CustomButton* button = b.get()) button->gameObject()->SetActive(on);
 }
 
 eng::GameObject* MainCameraObject() {
@@ -70,23 +63,20 @@ void CityUIManager::Reflect(eng::FieldVisitor& v) {
 
 void CityUIManager::OnCreate() {
     Instance = this;
-    auto bind = [](const eng::Ref<CustomButton>& b, std::function<void()> f) {
-        if (CustomButton* button = b.get()) button->onClick.AddListener(std::move(f));
-    };
     eng::Ref<CityUIManager> self(this);
-    bind(homeBtn, [self] {
+    popupkit::BindButton(homeBtn.get(), [self] {
         if (self && self->cityMainUI) self->cityMainUI->OnClickedBtnHome();
     });
-    bind(continueBtn, [self] {
+    popupkit::BindButton(continueBtn.get(), [self] {
         if (self && self->cityMainUI) self->cityMainUI->OnClickedBtnContinue();
     });
-    bind(buildBtn, [self] {
+    popupkit::BindButton(buildBtn.get(), [self] {
         if (self) self->OnClickedBuildBtn();
     });
-    bind(nextBtn, [self] {
+    popupkit::BindButton(nextBtn.get(), [self] {
         if (self) self->OnClickBtnNext();
     });
-    bind(previosdBtn, [self] {
+    popupkit::BindButton(previosdBtn.get(), [self] {
         if (self) self->OnClickBtnPrevious();
     });
     eng::Tween::Sequence()
@@ -125,20 +115,20 @@ void CityUIManager::OnStart() {
     for (auto& [index, button] : *myButtonnDict)
         if (button)
             if (CustomButton* b = button->GetComponentInChildren<CustomButton>(true)) b->SetDisable();
-    SetActive(homeBtn, false);
+    popupkit::SetActive(homeBtn, false);
     auto tutorial = myButtonnDict->find(kTutorialBuilding);
     if (tutorial == myButtonnDict->end() || !tutorial->second) {
         // Content without a buildable building 3 here: the tutorial cannot be played; the
         // player is not left on a screen without a way out.
         eng::Log::Error("CityUIManager: zone " + std::to_string(zone) +
                         " has no buildable building 3 for the city tutorial");
-        SetActive(continueBtn, true);
+        popupkit::SetActive(continueBtn, true);
         return;
     }
     if (CustomButton* b = tutorial->second->GetComponentInChildren<CustomButton>(true)) b->SetEnable();
     FocusOnBuilding(zone, kTutorialBuilding, false);
-    SetActive(arrow.get(), true);
-    SetActive(darkPanel.get(), true);
+    popupkit::SetActive(arrow.get(), true);
+    popupkit::SetActive(darkPanel.get(), true);
     if (SoundManager* sound = SoundManager::Instance.get()) sound->PlayFxSound(SoundType::CITY_TUT_START);
 }
 
@@ -272,7 +262,7 @@ void CityUIManager::UpdateContent() {
     if (TextCounter* money = moneyTxt.get()) money->Initialize(GameBase::TotalCoins());
     currentSelectingBtnIndex = -1;
     if (CustomButton* b = buildBtn.get()) b->SetDisable();
-    SetActive(previosdBtn, zone > 0);
+    popupkit::SetActive(previosdBtn, zone > 0);
     CustomButton* next = nextBtn.get();
     if (!next) return;
     if (zone < count - 1) {
@@ -282,15 +272,15 @@ void CityUIManager::UpdateContent() {
         eng::GameObject* lockedLook = next->gameObject()->child(1);
         if (minLevel >= GameBase::CurrentLevel()) {
             next->SetDisable();
-            SetActive(unlockedLook, false);
-            SetActive(lockedLook, true);
+            popupkit::SetActive(unlockedLook, false);
+            popupkit::SetActive(lockedLook, true);
             if (eng::GameObject* holder = lockedLook ? lockedLook->child(2) : nullptr)
                 if (eng::Text* label = holder->GetComponentInChildren<eng::Text>(true))
                     label->text = "LV" + std::to_string(minLevel);
         } else {
             next->SetEnable();
-            SetActive(unlockedLook, true);
-            SetActive(lockedLook, false);
+            popupkit::SetActive(unlockedLook, true);
+            popupkit::SetActive(lockedLook, false);
         }
     } else {
         next->gameObject()->SetActive(false);
@@ -299,7 +289,7 @@ void CityUIManager::UpdateContent() {
 
 void CityUIManager::ConnstructZone(int zoneIndex) {
     for (size_t z = 0; z < zoneList.size(); ++z)
-        SetActive(zoneList[z].get(), static_cast<int>(z) == zoneIndex);
+        popupkit::SetActive(zoneList[z].get(), static_cast<int>(z) == zoneIndex);
     if (zoneIndex >= 0 && zoneIndex < static_cast<int>(zoneCamPos.size()) && zoneCamPos[zoneIndex])
         if (eng::GameObject* cam = MainCameraObject()) {
             eng::Tweens::Kill(cam);
@@ -326,7 +316,7 @@ void CityUIManager::ConnstructZone(int zoneIndex) {
         for (int l = 0; l < levels; ++l) {
             const bool built = GameBase::IsThisBuildLevelUnlocked(zoneIndex, b, l);
             if (built) highest = l;
-            SetActive(building->child(l), built || data.listPrice[l] < 0);
+            popupkit::SetActive(building->child(l), built || data.listPrice[l] < 0);
         }
         if (!HasButton(zoneIndex, b) || !templ || !content) continue;
         eng::GameObject* button = eng::Instantiate(templ, content);
@@ -444,10 +434,10 @@ void CityUIManager::AfterBuildDoneTutorial() {
         if (button)
             if (CustomButton* b = button->GetComponentInChildren<CustomButton>(true))
                 b->gameObject()->SetActive(false);
-    SetActive(buildBtn, false);
-    SetActive(continueBtn, true);
-    SetActive(nextBtn, false);
-    SetActive(phaoGiay.get(), true);
+    popupkit::SetActive(buildBtn, false);
+    popupkit::SetActive(continueBtn, true);
+    popupkit::SetActive(nextBtn, false);
+    popupkit::SetActive(phaoGiay.get(), true);
     if (SoundManager* sound = SoundManager::Instance.get()) sound->PlayFxSound(SoundType::HURAAAA);
 }
 

@@ -4,7 +4,7 @@
 #include "engine/tween/Sequence.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
-#include "ui/SidePopupKit.h"
+#include "ui/PopupKit.h"
 
 namespace {
 constexpr const char* kUpdateVideoBtn = "PopupCashShop::UpdateVideoBtn";
@@ -26,11 +26,11 @@ void PopupCashShop::OnCreate() {
 void PopupCashShop::OnShowing() {
     if (AdManager* ads = AdManager::Instance.get())
         ads->updateVideoBtns.Add(this, kUpdateVideoBtn,
-                                 sidepopup::Guarded(this, &PopupCashShop::UpdateVideoBtn));
+                                 popupkit::Guarded(this, &PopupCashShop::UpdateVideoBtn));
 }
 
 void PopupCashShop::OnShown() {
-    sidepopup::PopIn(body.get());
+    popupkit::PopIn(body.get());
 }
 
 void PopupCashShop::OnHidden() {
@@ -51,7 +51,7 @@ void PopupCashShop::OnClickedBtnFreeMoney() {
         return;
     }
     ads->adsRewardCallback.Add(this, kRewardCallback,
-                               sidepopup::Guarded(this, &PopupCashShop::OnRewardCallback));
+                               popupkit::Guarded(this, &PopupCashShop::OnRewardCallback));
     ads->ShowVideo();
 }
 
@@ -60,8 +60,8 @@ void PopupCashShop::OnRewardCallback() {
     eng::Tween::Sequence()
         ->AppendInterval(kRewardDelay)
         .AppendCallback([self] {
-            sidepopup::PlayFx(SoundType::PURCHASE_COMPLETED);
-            sidepopup::PayCoins(kCoinsPerVideo, "PopupCashShop");
+            popupkit::PlayFx(SoundType::PURCHASE_COMPLETED);
+            popupkit::PayCoins(kCoinsPerVideo, "PopupCashShop");
             AnalyticsManager::LogEventVideoRewardFromIAPShop();
             if (AdManager* ads = AdManager::Instance.get())
                 ads->adsRewardCallback.Remove(self.get(), kRewardCallback);
@@ -71,5 +71,5 @@ void PopupCashShop::OnRewardCallback() {
 
 void PopupCashShop::OnClickedBtnExit() {
     Hide();
-    sidepopup::ShowHome();
+    popupkit::ShowHome();
 }

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "services/AdManager.h"
 #include "ui/ModelPreview.h"
+#include "ui/PopupKit.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -48,25 +49,6 @@ constexpr const char* kNoAvatarChild = "NoAvatar";
 // The popup whose state the dump shows (the last one created).
 eng::Ref<PopupChestRoom> g_dumped;
 
-void SetActive(eng::GameObject* g, bool active) {
-    if (g) g->SetActive(active);
-}
-
-void PlayFx(SoundType sound) {
-    if (SoundManager::Instance)
-        SoundManager::Instance->PlayFxSound(sound);
-    else
-        eng::Log::Error("ERROR while PlayFxSound with name: " + SoundTypeName(sound) +
-                        ": no SoundManager in the scene");
-}
-
-void PayCoins(int coins) {
-    if (UiManager::Instance)
-        UiManager::Instance->OnUpdateTotalCoin(coins);
-    else
-        eng::Log::Error("PopupChestRoom: no UiManager to pay " + std::to_string(coins) + " coins through");
-}
-
 // Shows `avatar` on a prize picture, or its stand-in badge when the catalogue has none.
 void ShowAvatar(eng::GameObject* picture, const eng::AssetRef<eng::Sprite>& avatar) {
     if (!picture) return;
@@ -75,7 +57,7 @@ void ShowAvatar(eng::GameObject* picture, const eng::AssetRef<eng::Sprite>& avat
         image->sprite = avatar;
         image->SetEnabled(static_cast<bool>(avatar));
     }
-    SetActive(picture->FindChild(kNoAvatarChild), !avatar);
+    popupkit::SetActive(picture->FindChild(kNoAvatarChild), !avatar);
 }
 
 // The prize rises from below its authored place; a rise cut short by a new visit is completed.
@@ -134,15 +116,9 @@ void PopupChestRoom::Reflect(eng::FieldVisitor& v) {
 
 void PopupChestRoom::OnCreate() {
     PopupBase::OnCreate();
-    auto bind = [](eng::GameObject* g, std::function<void()> click) {
-        if (!g) return;
-        if (auto* button = g->GetComponent<eng::Button>())
-            button->onClick.AddListener(std::move(click));
-        else
-            eng::Log::Error("PopupChestRoom: the button object '" + g->name() + "' has no Button");
-    };
-    bind(btnContinue.get(), [this] { OnClickedBtnContinue(); });
-    bind(btnGetKeyAd ? btnGetKeyAd->gameObject() : nullptr, [this] { OnClickedBtnGetKeyByAd(); });
+    popupkit::BindButton(btnContinue, "PopupChestRoom", [this] { OnClickedBtnContinue(); });
+    popupkit::BindButton(btnGetKeyAd ? btnGetKeyAd->gameObject() : nullptr, "PopupChestRoom",
+                         [this] { OnClickedBtnGetKeyByAd(); });
 
     g_dumped = this;
     eng::StateDump::AddSection(kDumpSection, [] {
@@ -153,14 +129,6 @@ void PopupChestRoom::OnCreate() {
 
 void PopupChestRoom::OnDestroy() {
     if (g_dumped.get() == this || !g_dumped) eng::StateDump::RemoveSection(kDumpSection);
-}
-
-std::function<void()> PopupChestRoom::Guarded(void (PopupChestRoom::*method)()) {
-    // The ad facade outlives scenes: a handler left on it by a room that is gone does nothing.
-    eng::Ref<PopupChestRoom> self(this);
-    return [self, method] {
-        if (PopupChestRoom* room = self.get()) (room->*method)();
-    };
 }
 
 // ---- a visit --------------------------------------------------------------------------------
@@ -174,7 +142,7 @@ void PopupChestRoom::OnShowing() {
     }
     if (AdManager* ads = AdManager::Instance.get())
         ads->updateVideoBtns.Add(this, "PopupChestRoom::UpdateVideoBtn",
-                                 Guarded(&PopupChestRoom::UpdateVideoBtn));
+                                 popupkit::Guarded(this, &PopupChestRoom::UpdateVideoBtn));
 
     // Keys held beyond three are lost with the rest.
     tempKey = kKeysPerVisit;
@@ -271,9 +239,9 @@ void PopupChestRoom::ResetContent() {
         if (custom) custom->onClick.RemoveAllListeners();
         // Buttons beyond the prizes stay closed and do nothing.
         if (i >= n) continue;
-        SetActive(button->child(kClosedLook), true);
+        popupkit::SetActive(button->child(kClosedLook), true);
         eng::GameObject* opened = button->child(kOpenedLook);
-        SetActive(opened, false);
+        popupkit::SetActive(opened, false);
         if (opened) {
             CompleteTweens(opened);
             for (size_t k = 0; k < opened->childCount(); ++k)
@@ -310,7 +278,7 @@ void PopupChestRoom::OpenChestAtIndex(int index, CustomButton* customButton) {
                 GameBase::SetSelectingSkin(id);
                 break;
             case SpecialChestType::Money:
-                PayCoins(specialChest.value);
+                popupkit::PayCoins(specialChest.value, "PopupChestRoom");
                 break;
         }
         if (eng::GameObject* stamp = bestRewardWon.get()) {
@@ -320,7 +288,7 @@ void PopupChestRoom::OpenChestAtIndex(int index, CustomButton* customButton) {
             eng::DOScale(stamp, 1.0f, kOpenPopSeconds)->SetEase(eng::Ease::OutBack);
         }
     } else {
-        PayCoins(prize.amount);
+        popupkit::PayCoins(prize.amount, "PopupChestRoom");
     }
 
     eng::GameObject* button = customButton ? customButton->gameObject() : nullptr;
@@ -341,7 +309,7 @@ void PopupChestRoom::OpenChestAtIndex(int index, CustomButton* customButton) {
 
     ++nOpened;
     --tempKey;
-    PlayFx(SoundType::REWARD);
+    popupkit::PlayFx(SoundType::REWARD);
     UpdateBelowPanel();
     UpdateContentKeyPanel();
     // An opened chest cannot open again during this visit.
@@ -349,13 +317,13 @@ void PopupChestRoom::OpenChestAtIndex(int index, CustomButton* customButton) {
 }
 
 void PopupChestRoom::ShowOpenedLook(eng::GameObject* button, const Chest& prize) {
-    SetActive(button->child(kClosedLook), false);
+    popupkit::SetActive(button->child(kClosedLook), false);
     eng::GameObject* opened = button->child(kOpenedLook);
     if (!opened) {
         eng::Log::Error("PopupChestRoom: the chest button '" + button->name() + "' has no opened look");
         return;
     }
-    SetActive(opened, true);
+    popupkit::SetActive(opened, true);
     eng::GameObject* coins = opened->child(kCoinGroup);
     eng::GameObject* outfit = opened->child(kOutfitPicture);
     eng::GameObject* car = opened->child(kCarPicture);
@@ -364,9 +332,9 @@ void PopupChestRoom::ShowOpenedLook(eng::GameObject* button, const Chest& prize)
     const bool showCar = special && specialChest.type == SpecialChestType::Car;
     const bool showOutfit = special && specialChest.type == SpecialChestType::Skin;
     const bool showCoins = !showCar && !showOutfit;
-    SetActive(coins, showCoins);
-    SetActive(outfit, showOutfit);
-    SetActive(car, showCar);
+    popupkit::SetActive(coins, showCoins);
+    popupkit::SetActive(outfit, showOutfit);
+    popupkit::SetActive(car, showCar);
 
     const ShopConfig* shop = shopConfig.get();
     const auto index = static_cast<size_t>(std::max(0, specialChest.value));
@@ -404,20 +372,20 @@ void PopupChestRoom::ShowOpenedLook(eng::GameObject* button, const Chest& prize)
 void PopupChestRoom::UpdateBelowPanel() {
     eng::GameObject* bar = belowPanel.get();
     const bool noKeys = tempKey == 0;
-    SetActive(hintText.get(), !noKeys);
+    popupkit::SetActive(hintText.get(), !noKeys);
     if (bar) {
-        SetActive(bar, noKeys);
-        SetActive(bar->child(0), nOpened < static_cast<int>(orderChests.size()));
+        popupkit::SetActive(bar, noKeys);
+        popupkit::SetActive(bar->child(0), nOpened < static_cast<int>(orderChests.size()));
     }
 }
 
 void PopupChestRoom::UpdateBestRewardPanel() {
-    SetActive(bestRewardWon.get(), false);
+    popupkit::SetActive(bestRewardWon.get(), false);
     eng::GameObject* best = bestRewardImage.get();
     if (!best) return;
     const auto shown = static_cast<size_t>(specialChest.type);
     for (size_t i = 0; i < kBestRewardChildren; ++i)
-        SetActive(best->child(i), i == shown);
+        popupkit::SetActive(best->child(i), i == shown);
     if (specialChest.type == SpecialChestType::Skin) UpdateModelOnTop(specialChest.value);
     if (specialChest.type == SpecialChestType::Car) UpdateCarModelOnTop(specialChest.value);
 }
@@ -459,7 +427,7 @@ void PopupChestRoom::OnClickedBtnGetKeyByAd() {
         return;
     }
     ads->adsRewardCallback.Add(this, "PopupChestRoom::OnRewardCallback",
-                               Guarded(&PopupChestRoom::OnRewardCallback));
+                               popupkit::Guarded(this, &PopupChestRoom::OnRewardCallback));
     ads->ShowVideo();
 }
 
@@ -467,7 +435,7 @@ void PopupChestRoom::OnRewardCallback() {
     eng::Tween::Sequence()
         ->AppendInterval(kRewardDelay)
         .AppendCallback([this] {
-            PlayFx(SoundType::PURCHASE_COMPLETED);
+            popupkit::PlayFx(SoundType::PURCHASE_COMPLETED);
             // Set, not added: the video always leaves three keys.
             tempKey = kKeysPerVisit;
             UpdateContentKeyPanel();
@@ -506,20 +474,12 @@ void PopupChestRoom::OnBackKey() {
 
 void PopupChestRoom::FitPanel() {
     eng::GameObject* g = panel.get();
-    auto* area = GetComponent<eng::RectTransform>();
-    auto* card = g ? g->GetComponent<eng::RectTransform>() : nullptr;
-    if (!area || !card) return;
     // The popup copies its rectangle when shown (after this hook): measure the target's.
-    eng::Vec2 size = area->size();
-    if (UiManager* ui = UiManager::Instance.get())
-        if (eng::RectTransform* target = ui->popupTargetPosition.get()) size = target->size();
-    const eng::Vec2 room = size - eng::Vec2{2 * panelSideReserve, panelTopReserve + panelBottomReserve};
-    const eng::Vec2 need = card->size();
-    float fit = 1;
-    if (need.x > 0 && need.y > 0 && room.x > 0 && room.y > 0)
-        fit = std::min({1.0f, room.x / need.x, room.y / need.y});
-    card->anchoredPosition.y = (panelBottomReserve - panelTopReserve) / 2;
-    g->transform().SetLocalScale({fit, fit, 1});
+    UiManager* ui = UiManager::Instance.get();
+    eng::RectTransform* target = ui ? ui->popupTargetPosition.get() : nullptr;
+    if (std::optional<float> fit = popupkit::FitPanel(g, GetComponent<eng::RectTransform>(), panelTopReserve,
+                                                      panelBottomReserve, panelSideReserve, target))
+        g->transform().SetLocalScale({*fit, *fit, 1});
 }
 
 nlohmann::json PopupChestRoom::DumpState() const {

@@ -142,8 +142,6 @@ class PopupChestRoom : public PopupBase {
 private:
     void FitPanel();
     void ShowOpenedLook(eng::GameObject* button, const Chest& prize);
-    // `method` on this popup while it lives; the handler the ad facade's lists keep.
-    std::function<void()> Guarded(void (PopupChestRoom::*method)());
     // The prize each button revealed in this visit (index into orderChests), -1 while closed.
     eng::Runtime<std::vector<int>> _openedPrize;
 };

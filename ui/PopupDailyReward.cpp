@@ -17,6 +17,7 @@
 #include "services/AnalyticsManager.h"
 #include "ui/ModelPreview.h"
 #include "ui/PopupHome.h"
+#include "ui/PopupKit.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -40,14 +41,6 @@ eng::GameObject* Part(eng::GameObject* tile, const char* name) {
     return nullptr;
 }
 
-void SetShown(eng::GameObject* g, bool shown) {
-    if (g) g->SetActive(shown);
-}
-
-void SetButtonShown(const eng::Ref<CustomButton>& button, bool shown) {
-    if (CustomButton* b = button.get()) b->gameObject()->SetActive(shown);
-}
-
 void SetNumber(eng::GameObject* numTxt, int amount) {
     if (!numTxt) return;
     if (auto* label = numTxt->GetComponentInChildren<eng::Text>(true)) label->SetText(std::to_string(amount));
@@ -55,20 +48,6 @@ void SetNumber(eng::GameObject* numTxt, int amount) {
 
 const char* KindName(DailyRewardType type) {
     return type == DailyRewardType::CHARACTER_SKIN ? "CHARACTER_SKIN" : "MONEY";
-}
-
-void PlayReward() {
-    if (SoundManager::Instance)
-        SoundManager::Instance->PlayFxSound(SoundType::REWARD);
-    else
-        eng::Log::Error("ERROR while PlayFxSound with name: REWARD: no SoundManager in the scene");
-}
-
-void PayCoins(int coins) {
-    if (UiManager* ui = UiManager::Instance.get())
-        ui->OnUpdateTotalCoin(coins);
-    else
-        eng::Log::Error("PopupDailyReward: no UiManager to pay " + std::to_string(coins) + " coins through");
 }
 
 // The screen point of an element's pivot.
@@ -107,10 +86,9 @@ void PopupDailyReward::Reflect(eng::FieldVisitor& v) {
 
 void PopupDailyReward::OnCreate() {
     PopupBase::OnCreate();
-    if (CustomButton* b = _btnClaimFree.get()) b->onClick.AddListener([this] { OnClickedBtnClaimFree(); });
-    if (CustomButton* b = _btnClaimByVideo.get())
-        b->onClick.AddListener([this] { OnClickedBtnClaimByVideo(); });
-    if (CustomButton* b = btnExit.get()) b->onClick.AddListener([this] { OnClickedBtnExit(); });
+    popupkit::BindButton(_btnClaimFree.get(), [this] { OnClickedBtnClaimFree(); });
+    popupkit::BindButton(_btnClaimByVideo.get(), [this] { OnClickedBtnClaimByVideo(); });
+    popupkit::BindButton(btnExit.get(), [this] { OnClickedBtnExit(); });
     eng::Ref<PopupDailyReward> self(this);
     eng::StateDump::AddSection(kDumpSection, [self]() -> nlohmann::json {
         if (PopupDailyReward* popup = self.get()) return popup->DumpState();
@@ -120,14 +98,6 @@ void PopupDailyReward::OnCreate() {
 
 void PopupDailyReward::OnDestroy() {
     eng::StateDump::RemoveSection(kDumpSection);
-}
-
-std::function<void()> PopupDailyReward::Guarded(void (PopupDailyReward::*method)()) {
-    // The ad facade outlives scenes: a handler left on it by a popup that is gone does nothing.
-    eng::Ref<PopupDailyReward> self(this);
-    return [self, method] {
-        if (PopupDailyReward* popup = self.get()) (popup->*method)();
-    };
 }
 
 int PopupDailyReward::StepCount() const {
@@ -140,7 +110,8 @@ void PopupDailyReward::OnShowing() {
     AnalyticsManager::LogEventOnOpenDailyReward();
     if (AdManager* ads = AdManager::Instance.get()) {
         eng::Log::Info("if (AdManager.Instance)");
-        ads->updateVideoBtns.Add(this, kVideoBtnHandler, Guarded(&PopupDailyReward::UpdateVideoBtn));
+        ads->updateVideoBtns.Add(this, kVideoBtnHandler,
+                                 popupkit::Guarded(this, &PopupDailyReward::UpdateVideoBtn));
     }
 }
 
@@ -202,9 +173,9 @@ void PopupDailyReward::UpdateContent() {
     }
     if (!dailyRewardConfig) eng::Log::Error("PopupDailyReward: no dailyRewardConfig; no step can be claimed");
     if (steps == 0) _canClaim = false;
-    SetButtonShown(_btnClaimFree, _canClaim);
-    SetButtonShown(_btnClaimByVideo, _canClaim);
-    SetShown(comeBackLabel.get(), !_canClaim);
+    popupkit::SetActive(_btnClaimFree, _canClaim);
+    popupkit::SetActive(_btnClaimByVideo, _canClaim);
+    popupkit::SetActive(comeBackLabel.get(), !_canClaim);
 
     _isSkinAvaiable = IsSkinAvaiable();
 
@@ -223,7 +194,7 @@ void PopupDailyReward::UpdateContent() {
         eng::GameObject* check = Part(tile, "CheckIcon");
         eng::GameObject* num = Part(tile, "NumTxt");
         eng::GameObject* icoMoney = Part(tile, "IcoMoney");
-        SetShown(chosing, false);
+        popupkit::SetActive(chosing, false);
         eng::Tweens::Kill(tile);
         tile->transform().SetLocalScale({1, 1, 1});
         SetNumber(num, step.amount);
@@ -234,25 +205,25 @@ void PopupDailyReward::UpdateContent() {
             } else if (auto* image = icon->GetComponent<eng::Image>(); image && config->moneyIcon) {
                 image->sprite = config->moneyIcon;
             }
-            SetShown(icon, !claimed);
-            SetShown(check, claimed);
-            SetShown(num, !claimed);
+            popupkit::SetActive(icon, !claimed);
+            popupkit::SetActive(check, claimed);
+            popupkit::SetActive(num, !claimed);
         } else if (_isSkinAvaiable) {
-            SetShown(num, false);
-            SetShown(icoMoney, false);
-            SetShown(check, claimed);
-            SetShown(icon, !claimed);
+            popupkit::SetActive(num, false);
+            popupkit::SetActive(icoMoney, false);
+            popupkit::SetActive(check, claimed);
+            popupkit::SetActive(icon, !claimed);
             if (!claimed) ShowAvatar(icon);
         } else {
-            SetShown(icon, false);
-            SetShown(icoMoney, !claimed);
-            SetShown(check, claimed);
-            SetShown(num, !claimed);
+            popupkit::SetActive(icon, false);
+            popupkit::SetActive(icoMoney, !claimed);
+            popupkit::SetActive(check, claimed);
+            popupkit::SetActive(num, !claimed);
         }
     }
     if (_canClaim && c + 1 < std::min(tiles, steps)) {
         eng::GameObject* tile = dayItems[c + 1].get();
-        SetShown(Part(tile, "ChosingBg"), true);
+        popupkit::SetActive(Part(tile, "ChosingBg"), true);
         if (tile)
             eng::DOScale(tile, kPulseScale, kPulseSeconds)
                 ->SetEase(eng::Ease::InOutSine)
@@ -270,7 +241,7 @@ void PopupDailyReward::ShowAvatar(eng::GameObject* icon) {
     if (image) image->SetEnabled(outfit.avatar.get() != nullptr);
     if (outfit.avatar.get()) {
         if (image) image->sprite = outfit.avatar;
-        SetShown(holder, false);
+        popupkit::SetActive(holder, false);
         return;
     }
     // No avatar sprite: the outfit's own model stands in the tile.
@@ -295,7 +266,8 @@ void PopupDailyReward::OnClickedBtnClaimByVideo() {
         eng::Log::Info("PopupDailyReward: no ad service in the scene, no video to show");
         return;
     }
-    ads->adsRewardCallback.Add(this, kRewardHandler, Guarded(&PopupDailyReward::OnRewardCallback));
+    ads->adsRewardCallback.Add(this, kRewardHandler,
+                               popupkit::Guarded(this, &PopupDailyReward::OnRewardCallback));
     ads->ShowVideo();
 }
 
@@ -322,7 +294,7 @@ void PopupDailyReward::ClaimReward(bool isX5Reward) {
         eng::Log::Error("PopupDailyReward: no step " + std::to_string(i) + " to claim");
         return;
     }
-    PlayReward();
+    popupkit::PlayFx(SoundType::REWARD);
     const DailyReward r = dailyRewardConfig->listDailyRewards[i];
     const int multiplier = isX5Reward ? kVideoMultiplier : 1;
     if (r.type == DailyRewardType::CHARACTER_SKIN) {
@@ -331,14 +303,14 @@ void PopupDailyReward::ClaimReward(bool isX5Reward) {
             GameBase::SetSelectingSkin(dailyIdx + 1);
             eng::Log::Info("GET CHARACTER_SKIN!!");
         } else {
-            PayCoins(r.amount * multiplier);
+            popupkit::PayCoins(r.amount * multiplier, "PopupDailyReward");
         }
         GameBase::SetDailyRewardLastDayClaim(GameBase::TodayDayOfMonth());
         GameBase::SetDailyRewardCurrentClaimedDayIndex(i);
         _canClaim = false;
         UpdateContent();
     } else {
-        PayCoins(r.amount * multiplier);
+        popupkit::PayCoins(r.amount * multiplier, "PopupDailyReward");
         GameBase::SetDailyRewardLastDayClaim(GameBase::TodayDayOfMonth());
         GameBase::SetDailyRewardCurrentClaimedDayIndex(i);
         _canClaim = false;
@@ -432,20 +404,11 @@ int PopupDailyReward::StepToClaim() const {
 
 void PopupDailyReward::FitAndPopIn() {
     eng::GameObject* g = panel.get();
-    auto* area = GetComponent<eng::RectTransform>();
-    auto* card = g ? g->GetComponent<eng::RectTransform>() : nullptr;
-    if (!area || !card) return;
-    const eng::Vec2 room =
-        area->size() - eng::Vec2{2 * panelSideReserve, panelTopReserve + panelBottomReserve};
-    const eng::Vec2 need = card->size();
-    float fit = 1;
-    if (need.x > 0 && need.y > 0 && room.x > 0 && room.y > 0)
-        fit = std::min({1.0f, room.x / need.x, room.y / need.y});
-    card->anchoredPosition.y = (panelBottomReserve - panelTopReserve) / 2;
-    *_panelScale = fit;
-    eng::Tweens::Kill(g);
-    g->transform().SetLocalScale({kPopInFromScale * fit, kPopInFromScale * fit, 1});
-    eng::DOScale(g, fit, kPopInSeconds)->SetEase(eng::Ease::OutBack).SetLink(*g);
+    const std::optional<float> fit = popupkit::FitPanel(
+        g, GetComponent<eng::RectTransform>(), panelTopReserve, panelBottomReserve, panelSideReserve);
+    if (!fit) return;
+    *_panelScale = *fit;
+    popupkit::PopInAt(g, *fit, kPopInFromScale, kPopInSeconds);
 }
 
 nlohmann::json PopupDailyReward::DumpState() const {

@@ -113,7 +113,6 @@ private:
     int StepCount() const;
     void ShowAvatar(eng::GameObject* icon);
     void FitAndPopIn();
-    std::function<void()> Guarded(void (PopupDailyReward::*method)());
 
     eng::Runtime<eng::RoutineHandle> _flyRoutine;
     eng::Runtime<std::vector<eng::Ref<eng::GameObject>>> _flyingCoins;

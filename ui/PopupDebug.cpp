@@ -8,7 +8,7 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "engine/core/Log.h"
-#include "ui/SidePopupKit.h"
+#include "ui/PopupKit.h"
 
 void PopupDebug::Reflect(eng::FieldVisitor& v) {
     v("moneyIpf", moneyIpf);
@@ -61,7 +61,7 @@ void PopupDebug::ApplyDebug() {
             // The stored balance stays within the range of the store's 32-bit integers.
             const long long total = static_cast<long long>(GameBase::TotalCoins()) + *amount;
             const long long clamped = std::clamp<long long>(total, INT_MIN, INT_MAX);
-            sidepopup::PayCoins(static_cast<int>(clamped - GameBase::TotalCoins()), "PopupDebug");
+            popupkit::PayCoins(static_cast<int>(clamped - GameBase::TotalCoins()), "PopupDebug");
         }
         if (const std::string level = textOf(levelIpf); !level.empty()) {
             const std::optional<int> number = ParseInt(level);
@@ -82,7 +82,7 @@ void PopupDebug::ApplyDebug() {
             }
         }
     }();
-    sidepopup::FadeIn(nullptr, nullptr);
+    popupkit::FadeIn(nullptr, nullptr);
     Hide();
 }
 

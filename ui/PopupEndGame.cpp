@@ -30,6 +30,7 @@
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
 #include "ui/ModelPreview.h"
+#include "ui/PopupKit.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -47,25 +48,6 @@ int VideoMultiplier() {
     GameConfig* config = Config();
     return config ? config->WinningMoneyMultipleAfterWatchVideo
                   : GameConfig().WinningMoneyMultipleAfterWatchVideo;
-}
-
-void SetActive(const eng::Ref<eng::GameObject>& object, bool active) {
-    if (eng::GameObject* g = object.get()) g->SetActive(active);
-}
-
-void PlayFx(SoundType sound) {
-    if (SoundManager::Instance)
-        SoundManager::Instance->PlayFxSound(sound);
-    else
-        eng::Log::Error("ERROR while PlayFxSound with name: " + SoundTypeName(sound) +
-                        ": no SoundManager in the scene");
-}
-
-void PayCoins(int coins) {
-    if (UiManager::Instance)
-        UiManager::Instance->OnUpdateTotalCoin(coins);
-    else
-        eng::Log::Error("PopupEndGame: no UiManager to pay " + std::to_string(coins) + " coins through");
 }
 
 }  // namespace
@@ -98,25 +80,9 @@ void PopupEndGame::Reflect(eng::FieldVisitor& v) {
 
 void PopupEndGame::OnCreate() {
     PopupBase::OnCreate();
-    auto bind = [](const eng::Ref<eng::GameObject>& object, std::function<void()> click) {
-        eng::GameObject* g = object.get();
-        if (!g) return;
-        if (auto* button = g->GetComponent<eng::Button>())
-            button->onClick.AddListener(std::move(click));
-        else
-            eng::Log::Error("PopupEndGame: the button object '" + g->name() + "' has no Button");
-    };
-    bind(btnVideo, [this] { OnClickBtnVideo(); });
-    bind(btnContinue, [this] { OnClickBtnContinue(); });
-    bind(btnCity, [this] { OnClickBtnBuild(); });
-}
-
-std::function<void()> PopupEndGame::Guarded(void (PopupEndGame::*method)()) {
-    // The ad facade outlives scenes: a handler left on it by a popup that is gone does nothing.
-    eng::Ref<PopupEndGame> self(this);
-    return [self, method] {
-        if (PopupEndGame* popup = self.get()) (popup->*method)();
-    };
+    popupkit::BindButton(btnVideo, "PopupEndGame", [this] { OnClickBtnVideo(); });
+    popupkit::BindButton(btnContinue, "PopupEndGame", [this] { OnClickBtnContinue(); });
+    popupkit::BindButton(btnCity, "PopupEndGame", [this] { OnClickBtnBuild(); });
 }
 
 int PopupEndGame::CityOpeningLevel() const {
@@ -141,7 +107,7 @@ void PopupEndGame::OnShowing() {
     *_continuePressed = false;
     *_leaving = false;
     *_rewardTaken = false;
-    SetActive(btnVideo, true);
+    popupkit::SetActive(btnVideo, true);
     if (AdManager* ads = AdManager::Instance.get())
         ads->waitingLevelCounToShowInterstitial =
             std::min(ads->waitingLevelCounToShowInterstitial + 1, GameBase::CountLevelWinShowAds());
@@ -161,22 +127,22 @@ void PopupEndGame::OnShowing() {
         const int cityLevel = CityOpeningLevel();
         const bool cityOpens =
             cityLevel > 0 && GameBase::CurrentLevel() == cityLevel && eng::SceneFileExists(cityScene);
-        SetActive(btnCity, cityOpens);
-        SetActive(btnVideo, !cityOpens);
-        SetActive(btnContinue, !cityOpens);
+        popupkit::SetActive(btnCity, cityOpens);
+        popupkit::SetActive(btnVideo, !cityOpens);
+        popupkit::SetActive(btnContinue, !cityOpens);
         ShowWinScene();
     }
 
     if (AdManager* ads = AdManager::Instance.get())
         ads->updateVideoBtns.Add(this, "PopupEndGame::UpdateVideoBtn",
-                                 Guarded(&PopupEndGame::UpdateVideoBtn));
+                                 popupkit::Guarded(this, &PopupEndGame::UpdateVideoBtn));
 }
 
 void PopupEndGame::ShowWinScene() {
     const eng::Ref<eng::GameObject>* options[] = {&optionCar, &optionGirl, &optionDoor, &optionBonus};
     const int shown = static_cast<int>(winType);
     for (int i = 0; i < 4; ++i)
-        SetActive(*options[i], i == shown);
+        popupkit::SetActive(*options[i], i == shown);
     eng::GameObject* scene = shown >= 0 && shown < 4 ? options[shown]->get() : nullptr;
     if (!scene) {
         eng::Log::Error(std::string("PopupEndGame: the win screen has no scene for the win type ") +
@@ -204,14 +170,14 @@ void PopupEndGame::OnShown() {
     else
         eng::Log::Error(
             "ERROR while PlayBackgroundSound with name: BG_SOUND_DEFAULT: no SoundManager in the scene");
-    PayCoins(_addingCoins);
+    popupkit::PayCoins(_addingCoins, "PopupEndGame");
     if (type == EndGameType::LOSE) {
         if (eng::Animator* model = modelAnimator.get()) model->SetTrigger("lose");
-        PlayFx(SoundType::LOSE);
+        popupkit::PlayFx(SoundType::LOSE);
     } else {
         if (TextCounter* counter = multipleAddingCoinsText.get())
             counter->Increase(_addingCoins * VideoMultiplier());
-        PlayFx(SoundType::WIN);
+        popupkit::PlayFx(SoundType::WIN);
         static const char* const kWinTriggers[] = {"win_car", "win_girl", "win_door", "win_bonus"};
         const int t = static_cast<int>(winType);
         if (eng::Animator* model = modelAnimator.get(); model && t >= 0 && t < 4)
@@ -221,29 +187,13 @@ void PopupEndGame::OnShown() {
     PopIn();
 }
 
-void PopupEndGame::FitPanel() {
-    eng::GameObject* g = panel.get();
-    auto* area = GetComponent<eng::RectTransform>();
-    auto* card = g ? g->GetComponent<eng::RectTransform>() : nullptr;
-    if (!area || !card) return;
-    const eng::Vec2 room =
-        area->size() - eng::Vec2{2 * panelSideReserve, panelTopReserve + panelBottomReserve};
-    const eng::Vec2 need = card->size();
-    float fit = 1;
-    if (need.x > 0 && need.y > 0 && room.x > 0 && room.y > 0)
-        fit = std::min({1.0f, room.x / need.x, room.y / need.y});
-    card->anchoredPosition.y = (panelBottomReserve - panelTopReserve) / 2;
-    *_panelScale = fit;
-}
-
 void PopupEndGame::PopIn() {
     eng::GameObject* g = panel.get();
     if (!g) return;
-    FitPanel();
-    const float fit = *_panelScale;
-    eng::Tweens::Kill(g);
-    g->transform().SetLocalScale({kPopInFromScale * fit, kPopInFromScale * fit, 1});
-    eng::DOScale(g, fit, kPopInSeconds)->SetEase(eng::Ease::OutBack).SetLink(*g);
+    if (std::optional<float> fit = popupkit::FitPanel(g, GetComponent<eng::RectTransform>(), panelTopReserve,
+                                                      panelBottomReserve, panelSideReserve))
+        *_panelScale = *fit;
+    popupkit::PopInAt(g, *_panelScale, kPopInFromScale, kPopInSeconds);
 }
 
 void PopupEndGame::OnHiding() {
@@ -277,10 +227,10 @@ void PopupEndGame::OnClickBtnVideo() {
     }
     if (type == EndGameType::WIN)
         ads->adsRewardCallback.Add(this, "PopupEndGame::EndGameWinRewardCallback",
-                                   Guarded(&PopupEndGame::EndGameWinRewardCallback));
+                                   popupkit::Guarded(this, &PopupEndGame::EndGameWinRewardCallback));
     else
         ads->adsRewardCallback.Add(this, "PopupEndGame::EndGameLoseRewardCallback",
-                                   Guarded(&PopupEndGame::EndGameLoseRewardCallback));
+                                   popupkit::Guarded(this, &PopupEndGame::EndGameLoseRewardCallback));
     ads->ShowVideo();
 }
 
@@ -291,11 +241,11 @@ void PopupEndGame::EndGameWinRewardCallback() {
         ->AppendInterval(kCallbackDelay)
         .AppendCallback([this] {
             _addingCoins = _addingCoins * (VideoMultiplier() - 1);
-            SetActive(btnVideo, false);
+            popupkit::SetActive(btnVideo, false);
             EndGameInterCallback();
             if (AdManager* ads = AdManager::Instance.get())
                 ads->adsRewardCallback.Remove(this, "PopupEndGame::EndGameWinRewardCallback");
-            PayCoins(_addingCoins);
+            popupkit::PayCoins(_addingCoins, "PopupEndGame");
             AnalyticsManager::LogEventOnClickx5Reward();
         })
         .SetLink(*this);
@@ -314,7 +264,7 @@ void PopupEndGame::EndGameLoseRewardCallback() {
                 return;
             }
             GameBase::SetCurrentLevel(eng::SaturatingAdd(GameBase::CurrentLevel(), 1));  // never wraps
-            SetActive(btnVideo, false);
+            popupkit::SetActive(btnVideo, false);
             EndGameInterCallback();
             if (AdManager* ads = AdManager::Instance.get())
                 ads->adsRewardCallback.Remove(this, "PopupEndGame::EndGameLoseRewardCallback");
@@ -332,7 +282,7 @@ void PopupEndGame::OnClickBtnContinue() {
         return;
     }
     ads->adsInterCallback.Add(this, "PopupEndGame::EndGameInterCallback",
-                              Guarded(&PopupEndGame::EndGameInterCallback));
+                              popupkit::Guarded(this, &PopupEndGame::EndGameInterCallback));
     ads->ShowInter();
 }
 

@@ -135,9 +135,6 @@ private:
     // Centres the panel in the part of the popup's area left free by the reserves and pops it in
     // at the scale that fits it there (at most 1), so short screens still show the whole card.
     void PopIn();
-    void FitPanel();
-    // `method` on this popup while it lives; the handler the ad facade's lists keep.
-    std::function<void()> Guarded(void (PopupEndGame::*method)());
     eng::Runtime<float> _panelScale{1.0f};
     // Guards of one showing (reset in OnShowing).
     eng::Runtime<bool> _continuePressed;

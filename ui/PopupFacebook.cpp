@@ -1,6 +1,6 @@
 #include "ui/PopupFacebook.h"
 
-#include "ui/SidePopupKit.h"
+#include "ui/PopupKit.h"
 
 void PopupFacebook::Reflect(eng::FieldVisitor& v) {
     v("body", body);
@@ -17,14 +17,14 @@ void PopupFacebook::OnCreate() {
 }
 
 void PopupFacebook::OnShown() {
-    sidepopup::PopIn(body.get());
+    popupkit::PopIn(body.get());
 }
 
 void PopupFacebook::OnClickBtnFacebookGroup() {
-    sidepopup::OpenLink(groupUrl, "ERROR while open group: ");
+    popupkit::OpenLink(groupUrl, "ERROR while open group: ");
 }
 
 void PopupFacebook::OnClickBtnBack() {
     Hide();
-    sidepopup::ShowHome();
+    popupkit::ShowHome();
 }

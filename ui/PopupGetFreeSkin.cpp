@@ -12,7 +12,7 @@
 #include "engine/tween/TweenBuilders.h"
 #include "services/AdManager.h"
 #include "ui/ModelPreview.h"
-#include "ui/SidePopupKit.h"
+#include "ui/PopupKit.h"
 
 namespace {
 constexpr const char* kUpdateVideoBtn = "PopupGetFreeSkin::UpdateVideoBtn";
@@ -57,7 +57,7 @@ void PopupGetFreeSkin::OnShowing() {
     *_leaving = false;
     if (AdManager* ads = AdManager::Instance.get())
         ads->updateVideoBtns.Add(this, kUpdateVideoBtn,
-                                 sidepopup::Guarded(this, &PopupGetFreeSkin::UpdateVideoBtn));
+                                 popupkit::Guarded(this, &PopupGetFreeSkin::UpdateVideoBtn));
 
     _currentSelectingSkin = -1;
     const int won = GameBase::CurrentLevel() - 1;
@@ -71,8 +71,8 @@ void PopupGetFreeSkin::OnShowing() {
     };
     if (won % kCarEveryWins == 0) {
         if (eng::Text* t = titleText.get()) t->SetText("UNLOCK NEW CAR");
-        sidepopup::SetActive(modelOnTopTfs, false);
-        sidepopup::SetActive(modelCarOnTopTfs, true);
+        popupkit::SetActive(modelOnTopTfs, false);
+        popupkit::SetActive(modelCarOnTopTfs, true);
         _isGettingSkin = false;
         if (shop)
             for (size_t i = 0; i < shop->carSkinList.size(); ++i) {
@@ -81,8 +81,8 @@ void PopupGetFreeSkin::OnShowing() {
             }
     } else if (won % kOutfitEveryWins == 0) {
         if (eng::Text* t = titleText.get()) t->SetText("UNLOCK NEW OUTFIT");
-        sidepopup::SetActive(modelOnTopTfs, true);
-        sidepopup::SetActive(modelCarOnTopTfs, false);
+        popupkit::SetActive(modelOnTopTfs, true);
+        popupkit::SetActive(modelCarOnTopTfs, false);
         _isGettingSkin = true;
         if (shop)
             for (size_t i = 0; i < shop->characterSkinList.size(); ++i) {
@@ -138,7 +138,7 @@ void PopupGetFreeSkin::UpdateModelOnTopForCar() {
 }
 
 void PopupGetFreeSkin::GoToNextLevel() {
-    sidepopup::FadeIn(nullptr, [] { sidepopup::StartGame(); });
+    popupkit::FadeIn(nullptr, [] { popupkit::StartGame(); });
 }
 
 void PopupGetFreeSkin::OnClickBtnContinue() {
@@ -155,7 +155,7 @@ void PopupGetFreeSkin::OnClickBtnVideo() {
         return;
     }
     ads->adsRewardCallback.Add(this, kRewardCallback,
-                               sidepopup::Guarded(this, &PopupGetFreeSkin::EndGameWinRewardCallback));
+                               popupkit::Guarded(this, &PopupGetFreeSkin::EndGameWinRewardCallback));
     ads->ShowVideo();
 }
 

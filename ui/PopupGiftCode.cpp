@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "services/AnalyticsManager.h"
-#include "ui/SidePopupKit.h"
+#include "ui/PopupKit.h"
 
 namespace {
 
@@ -52,13 +52,10 @@ void PopupGiftCode::Reflect(eng::FieldVisitor& v) {
 
 void PopupGiftCode::OnCreate() {
     PopupBase::OnCreate();
-    auto bind = [](CustomButton* button, std::function<void()> click) {
-        if (button) button->onClick.AddListener(std::move(click));
-    };
-    bind(btnClaim.get(), [this] { OnClickBtnClaim(); });
-    bind(btnOK.get(), [this] { OnClickedBtnOK(); });
-    bind(btnFacebookGroup.get(), [this] { OnClickBtnFacebookGroup(); });
-    bind(btnBack.get(), [this] { OnClickBtnBack(); });
+    popupkit::BindButton(btnClaim.get(), [this] { OnClickBtnClaim(); });
+    popupkit::BindButton(btnOK.get(), [this] { OnClickedBtnOK(); });
+    popupkit::BindButton(btnFacebookGroup.get(), [this] { OnClickBtnFacebookGroup(); });
+    popupkit::BindButton(btnBack.get(), [this] { OnClickBtnBack(); });
     eng::Ref<PopupGiftCode> self(this);
     eng::StateDump::AddSection(kDumpSection, [self]() -> nlohmann::json {
         const PopupGiftCode* popup = self.get();
@@ -84,9 +81,9 @@ nlohmann::json PopupGiftCode::DumpState() const {
 
 void PopupGiftCode::OnShown() {
     *_leaving = false;
-    sidepopup::PopIn(basePanel.get());
-    sidepopup::SetActive(basePanel, true);
-    sidepopup::SetActive(popupGift, false);
+    popupkit::PopIn(basePanel.get());
+    popupkit::SetActive(basePanel, true);
+    popupkit::SetActive(popupGift, false);
     giftCode.reset();
     giftCodeStatus = GiftCodeStatus::NotFound;
     if (eng::InputField* field = inputField.get())
@@ -134,18 +131,18 @@ void PopupGiftCode::OnClickBtnClaim() {
 }
 
 void PopupGiftCode::ShowResultPanel(bool gift) {
-    sidepopup::SetActive(basePanel, false);
-    sidepopup::SetActive(popupGift, true);
-    sidepopup::SetActive(hasGiftPanel, gift);
-    sidepopup::SetActive(incorrectCodePanel, !gift);
-    sidepopup::PopIn(popupGift.get());
+    popupkit::SetActive(basePanel, false);
+    popupkit::SetActive(popupGift, true);
+    popupkit::SetActive(hasGiftPanel, gift);
+    popupkit::SetActive(incorrectCodePanel, !gift);
+    popupkit::PopIn(popupGift.get());
 }
 
 void PopupGiftCode::ReceivedGift(const GiftCode& gift) {
     ShowResultPanel(true);
     *_lastMessage = "";
     ShowGiftPicture(gift);
-    sidepopup::PlayFx(SoundType::REWARD);
+    popupkit::PlayFx(SoundType::REWARD);
 }
 
 void PopupGiftCode::ShowGiftPicture(const GiftCode& gift) {
@@ -183,7 +180,7 @@ void PopupGiftCode::ShowGiftPicture(const GiftCode& gift) {
     // A picture-less coin gift shows the coin glyph; an empty image would draw a bare rectangle.
     const bool hasPicture = icon && icon->sprite;
     if (icon) icon->gameObject()->SetActive(hasPicture);
-    sidepopup::SetActive(coinGlyph, !hasPicture);
+    popupkit::SetActive(coinGlyph, !hasPicture);
     if (!hasPicture) return;
     icon->SetNativeSize();
     if (auto* rect = icon->GetComponent<eng::RectTransform>()) {
@@ -217,9 +214,9 @@ int PopupGiftCode::GetSkinIndex() const {
 }
 
 void PopupGiftCode::OnClickedBtnOK() {
-    sidepopup::SetActive(basePanel, true);
-    sidepopup::SetActive(popupGift, false);
-    sidepopup::PopIn(basePanel.get());
+    popupkit::SetActive(basePanel, true);
+    popupkit::SetActive(popupGift, false);
+    popupkit::PopIn(basePanel.get());
     if (!giftCode) return;
     // The gift is taken off the screen before it is granted: a second OK grants nothing.
     const GiftCode gift = *giftCode;
@@ -236,7 +233,7 @@ void PopupGiftCode::OnClickedBtnOK() {
             break;
         }
         case GiftCodeType::Money:
-            sidepopup::PayCoins(gift.amount, "PopupGiftCode");
+            popupkit::PayCoins(gift.amount, "PopupGiftCode");
             break;
     }
     GameBase::SetGiftCodeAsUsed(gift.code);
@@ -251,14 +248,14 @@ void PopupGiftCode::OnBackKey() {
 }
 
 void PopupGiftCode::OnClickBtnFacebookGroup() {
-    sidepopup::OpenLink(groupUrl, "ERROR while open group: ");
+    popupkit::OpenLink(groupUrl, "ERROR while open group: ");
 }
 
 void PopupGiftCode::OnClickBtnBack() {
     if (*_leaving) return;  // a second tap during the fade
     *_leaving = true;
     eng::Ref<PopupGiftCode> self(this);
-    sidepopup::FadeIn(
+    popupkit::FadeIn(
         [self] {
             if (PopupGiftCode* popup = self.get()) popup->Hide();
         },

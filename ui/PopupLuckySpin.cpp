@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "services/AdManager.h"
 #include "ui/ModelPreview.h"
+#include "ui/PopupKit.h"
 #include "ui/PopupModelView.h"
 #include "ui/UiManager.h"
 
@@ -44,18 +45,6 @@ std::string OneDecimal(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
     return buffer;
-}
-
-void SetActive(eng::GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
-
-void PlayFx(SoundType sound) {
-    if (SoundManager::Instance)
-        SoundManager::Instance->PlayFxSound(sound);
-    else
-        eng::Log::Error("ERROR while PlayFxSound with name: " + SoundTypeName(sound) +
-                        ": no SoundManager in the scene");
 }
 
 // The text of a slot's pill: on the pill itself or on its child "Text".
@@ -105,23 +94,12 @@ void PopupLuckySpin::Reflect(eng::FieldVisitor& v) {
     v("panelBottomReserve", panelBottomReserve);
 }
 
-std::function<void()> PopupLuckySpin::Guarded(void (PopupLuckySpin::*method)()) {
-    // The ad facade outlives scenes: a handler left on it by a popup that is gone does nothing.
-    eng::Ref<PopupLuckySpin> self(this);
-    return [self, method] {
-        if (PopupLuckySpin* popup = self.get()) (popup->*method)();
-    };
-}
-
 void PopupLuckySpin::OnCreate() {
     PopupBase::OnCreate();
-    auto bind = [](CustomButton* button, std::function<void()> click) {
-        if (button) button->onClick.AddListener(std::move(click));
-    };
-    bind(btnSpinFree.get(), [this] { OnClickBtnSpin(); });
-    bind(btnSpinByVideo.get(), [this] { OnClickBtnSpinWithAds(); });
-    bind(btnClaim.get(), [this] { OnClickedBtnClaim(); });
-    bind(btnExit.get(), [this] { OnClickedBtnExit(); });
+    popupkit::BindButton(btnSpinFree.get(), [this] { OnClickBtnSpin(); });
+    popupkit::BindButton(btnSpinByVideo.get(), [this] { OnClickBtnSpinWithAds(); });
+    popupkit::BindButton(btnClaim.get(), [this] { OnClickedBtnClaim(); });
+    popupkit::BindButton(btnExit.get(), [this] { OnClickedBtnExit(); });
     eng::Ref<PopupLuckySpin> self(this);
     _dumpOwner = self;
     eng::StateDump::AddSection(kDumpSection, [self]() -> nlohmann::json {
@@ -145,7 +123,7 @@ void PopupLuckySpin::OnShowing() {
     // ends here, unpaid, as a prize left unclaimed does.
     StopSpin();
     UpdateContent();
-    SetActive(receiverRewardPanel.get(), false);
+    popupkit::SetActive(receiverRewardPanel.get(), false);
     // A prize left unclaimed is not granted: each opening starts without one.
     _reward.reset();
     FitContent();
@@ -153,7 +131,7 @@ void PopupLuckySpin::OnShowing() {
     if (AdManager* ads = AdManager::Instance.get();
         ads && !ads->updateVideoBtns.Contains(this, "PopupLuckySpin::UpdateVideoBtn"))
         ads->updateVideoBtns.Add(this, "PopupLuckySpin::UpdateVideoBtn",
-                                 Guarded(&PopupLuckySpin::UpdateVideoBtn));
+                                 popupkit::Guarded(this, &PopupLuckySpin::UpdateVideoBtn));
 }
 
 void PopupLuckySpin::OnHidden() {
@@ -288,7 +266,7 @@ void PopupLuckySpin::ShowSlot(int i, const GachaReward& reward) {
         avatarObject->SetActive(!picture && avatar);
         if (auto* image = avatarObject->GetComponent<eng::Image>(); image && avatar) image->SetSprite(avatar);
     }
-    SetActive(item->FindChild("Coins"), reward.type == GachaRewardType::MONEY && !picture);
+    popupkit::SetActive(item->FindChild("Coins"), reward.type == GachaRewardType::MONEY && !picture);
     if (eng::GameObject* amount = item->FindChild("Amount")) {
         amount->SetActive(reward.type == GachaRewardType::MONEY);
         if (auto* text = LabelOf(amount))
@@ -318,7 +296,7 @@ void PopupLuckySpin::ShowSlot(int i, const GachaReward& reward) {
         }
         shownId = wanted;
     }
-    SetActive(holder, showModel);
+    popupkit::SetActive(holder, showModel);
 }
 
 void PopupLuckySpin::SetWheelAngle(float degrees) {
@@ -340,7 +318,7 @@ void PopupLuckySpin::TickPastSlots() {
     // A spin started behind the closed popup (a video granted to a handler left from before)
     // turns unheard.
     if (!IsShown()) return;
-    PlayFx(SoundType::CLICK_ON_BUTTON);
+    popupkit::PlayFx(SoundType::CLICK_ON_BUTTON);
     if (eng::GameObject* pointer = wheelPointer.get()) {
         // The wheel turns anticlockwise: its pegs push the pointer's tip to the right.
         eng::Tweens::Kill(pointer);
@@ -365,7 +343,7 @@ void PopupLuckySpin::OnClickBtnSpinWithAds() {
     // video closed early, must not subscribe the spin twice.
     if (!ads->adsRewardCallback.Contains(this, "PopupLuckySpin::OnRewardCallback"))
         ads->adsRewardCallback.Add(this, "PopupLuckySpin::OnRewardCallback",
-                                   Guarded(&PopupLuckySpin::OnRewardCallback));
+                                   popupkit::Guarded(this, &PopupLuckySpin::OnRewardCallback));
     ads->ShowVideo();
 }
 
@@ -441,8 +419,8 @@ void PopupLuckySpin::Spin(bool isSpinWithAds) {
 void PopupLuckySpin::ShowPrize() {
     *_spinTween = nullptr;
     eng::Log::Info("spin complete!!");
-    PlayFx(SoundType::REWARD);
-    SetActive(receiverRewardPanel.get(), true);
+    popupkit::PlayFx(SoundType::REWARD);
+    popupkit::SetActive(receiverRewardPanel.get(), true);
     if (!_reward) return;
     PopInClaimCard();
 
@@ -467,7 +445,7 @@ void PopupLuckySpin::ShowPrize() {
 
     switch (_reward->type) {
         case GachaRewardType::CAR_SKIN: {
-            SetActive(number, false);
+            popupkit::SetActive(number, false);
             carSkinIndex = GetRandomCarSkinAvaiable();
             modelpreview::Options options;
             options.scale = kCarPrizeScale;
@@ -477,7 +455,7 @@ void PopupLuckySpin::ShowPrize() {
         }
         case GachaRewardType::CHARACTER_SKIN: {
             characterSkinIndex = GetAvaiableCharacterSkinIndex();
-            SetActive(number, false);
+            popupkit::SetActive(number, false);
             modelpreview::Options options;
             options.scale = kOutfitPrizeScale;
             options.hideBat = false;
@@ -494,12 +472,12 @@ void PopupLuckySpin::ShowPrize() {
                     // Without a picture of its own the coin pile drawn under it stands in.
                     image->SetEnabled(_reward->image.get() != nullptr);
                 }
-                SetActive(coin->FindChild("Pile"), _reward->image.get() == nullptr);
+                popupkit::SetActive(coin->FindChild("Pile"), _reward->image.get() == nullptr);
             }
             const int drawn = eng::Random::Range(_reward->amountMin, _reward->amountMax + 1);
             addMoney = drawn / 10 * 10;
             if (eng::Text* text = receiverRewardNumber.get()) {
-                SetActive(number, true);
+                popupkit::SetActive(number, true);
                 text->SetText("+ " + std::to_string(addMoney));
                 eng::Tweens::Kill(number);
                 number->transform().SetLocalScale({1, 1, 1});
@@ -524,16 +502,12 @@ void PopupLuckySpin::OnClickedBtnClaim() {
             eng::Log::Info("GET A SKIN!");
             break;
         case GachaRewardType::MONEY:
-            if (UiManager::Instance)
-                UiManager::Instance->OnUpdateTotalCoin(addMoney);
-            else
-                eng::Log::Error("PopupLuckySpin: no UiManager to pay " + std::to_string(addMoney) +
-                                " coins through");
+            popupkit::PayCoins(addMoney, "PopupLuckySpin");
             break;
     }
     // Redraws the wheel too: a skin slot whose catalogue has just run out shows its stand-by prize.
     UpdateContent();
-    SetActive(receiverRewardPanel.get(), false);
+    popupkit::SetActive(receiverRewardPanel.get(), false);
     _reward.reset();
 }
 
@@ -560,18 +534,11 @@ void PopupLuckySpin::OnBackKey() {
 void PopupLuckySpin::FitContent() {
     auto* area = GetComponent<eng::RectTransform>();
     if (!area) return;
-    const eng::Vec2 size = area->size();
-    auto fit = [&](eng::GameObject* g, float top, float bottom) {
-        auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr;
-        if (!rect) return 1.0f;
-        const eng::Vec2 need = rect->size();
-        const eng::Vec2 room{size.x, size.y - top - bottom};
-        float scale = 1;
-        if (need.x > 0 && need.y > 0 && room.x > 0 && room.y > 0)
-            scale = std::min({1.0f, room.x / need.x, room.y / need.y});
-        rect->anchoredPosition.y = (bottom - top) / 2;
-        g->transform().SetLocalScale({scale, scale, 1});
-        return scale;
+    auto fit = [area](eng::GameObject* g, float top, float bottom) {
+        const std::optional<float> scale = popupkit::FitPanel(g, area, top, bottom, 0);
+        if (!scale) return 1.0f;
+        g->transform().SetLocalScale({*scale, *scale, 1});
+        return *scale;
     };
     fit(panel.get(), panelTopReserve, panelBottomReserve);
     *_claimCardScale = fit(claimCard.get(), panelTopReserve, panelBottomReserve);

@@ -158,7 +158,6 @@ private:
     void StopSpin();
     GachaConfig* Config() const;
     nlohmann::json DumpState() const;
-    std::function<void()> Guarded(void (PopupLuckySpin::*method)());
 
     static constexpr float kCardPopFromScale = 0.85f, kCardPopSeconds = 0.3f;
     static inline eng::Ref<PopupLuckySpin> _dumpOwner;

@@ -2,7 +2,7 @@
 
 #include "core/GameBase.h"
 #include "engine/core/Log.h"
-#include "ui/SidePopupKit.h"
+#include "ui/PopupKit.h"
 
 void PopupRate::Reflect(eng::FieldVisitor& v) {
     v("androidStoreLink", androidStoreLink);
@@ -21,8 +21,8 @@ void PopupRate::OnCreate() {
 
 void PopupRate::OnShown() {
     *_leaving = false;
-    sidepopup::SetActive(btnRate, true);
-    sidepopup::PopIn(dialog.get());
+    popupkit::SetActive(btnRate, true);
+    popupkit::PopIn(dialog.get());
     // A listener is added at every showing; each runs the same step, so a change after several
     // showings writes the same flag (and logs the same line) once per showing.
     if (eng::Toggle* t = toggle.get()) t->onValueChanged.AddListener([this](bool) { ToggleValueChanged(); });
@@ -36,9 +36,9 @@ void PopupRate::ToggleValueChanged() {
 }
 
 void PopupRate::OnClickedBtnOkay() {
-    sidepopup::SetActive(btnRate, false);
+    popupkit::SetActive(btnRate, false);
     // A store link the platform refuses is logged and ends the step: the player has not rated.
-    if (!sidepopup::OpenLink(androidStoreLink, "ERROR while rating this game: ")) return;
+    if (!popupkit::OpenLink(androidStoreLink, "ERROR while rating this game: ")) return;
     GameBase::SetRatingGame(true);
     OnClickedBtnExit();
 }
@@ -47,7 +47,7 @@ void PopupRate::OnClickedBtnExit() {
     if (*_leaving) return;  // a second tap during the fade
     *_leaving = true;
     eng::Ref<PopupRate> self(this);
-    sidepopup::FadeIn(
+    popupkit::FadeIn(
         [self] {
             if (PopupRate* popup = self.get()) popup->Hide();
         },

@@ -23,6 +23,7 @@
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
 #include "ui/ModelPreview.h"
+#include "ui/PopupKit.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -49,10 +50,6 @@ eng::GameObject* Child(eng::GameObject* tile, size_t index) {
     return tile && index < tile->childCount() ? tile->child(index) : nullptr;
 }
 
-void SetShown(eng::GameObject* g, bool shown) {
-    if (g) g->SetActive(shown);
-}
-
 template <class T>
 T* FirstBelow(eng::GameObject* g) {
     return g ? g->GetComponentInChildren<T>(true) : nullptr;
@@ -60,23 +57,6 @@ T* FirstBelow(eng::GameObject* g) {
 
 void SetLabel(eng::GameObject* label, const char* text) {
     if (auto* t = FirstBelow<eng::Text>(label)) t->SetText(text);
-}
-
-void PlayPurchaseSound() {
-    if (SoundManager::Instance)
-        SoundManager::Instance->PlayFxSound(SoundType::PURCHASE_COMPLETED);
-    else
-        eng::Log::Error("ERROR while PlayFxSound with name: " + SoundTypeName(SoundType::PURCHASE_COMPLETED) +
-                        ": no SoundManager in the scene");
-}
-
-bool PayCoins(int coins) {
-    if (UiManager* ui = UiManager::Instance.get()) {
-        ui->OnUpdateTotalCoin(coins);
-        return true;
-    }
-    eng::Log::Error("PopupSkinShop: no UiManager to pay " + std::to_string(coins) + " coins through");
-    return false;
 }
 
 const char* TileAction(eng::GameObject* tile) {
@@ -123,17 +103,9 @@ void PopupSkinShop::Reflect(eng::FieldVisitor& v) {
 
 void PopupSkinShop::OnCreate() {
     PopupBase::OnCreate();
-    auto bind = [](const eng::Ref<eng::GameObject>& object, std::function<void()> click) {
-        eng::GameObject* g = object.get();
-        if (!g) return;
-        if (auto* button = g->GetComponent<eng::Button>())
-            button->onClick.AddListener(std::move(click));
-        else
-            eng::Log::Error("PopupSkinShop: the button object '" + g->name() + "' has no Button");
-    };
-    bind(btnTabCharacter, [this] { OnTabSelected(0); });
-    bind(btnTabCar, [this] { OnTabSelected(1); });
-    bind(btnBack, [this] { OnClickBtnBack(); });
+    popupkit::BindButton(btnTabCharacter, "PopupSkinShop", [this] { OnTabSelected(0); });
+    popupkit::BindButton(btnTabCar, "PopupSkinShop", [this] { OnTabSelected(1); });
+    popupkit::BindButton(btnBack, "PopupSkinShop", [this] { OnClickBtnBack(); });
     // The outfit view's pages are grid pages 0 and 1, the car view's page is grid page 2.
     auto follow = [this](const eng::Ref<eng::GameObject>& view, int firstPage) {
         if (auto* scroll = view ? view->GetComponent<eng::ScrollRect>() : nullptr)
@@ -208,22 +180,22 @@ void PopupSkinShop::SetTabButton(const eng::Ref<eng::GameObject>& button, bool a
 
 void PopupSkinShop::OnTabSelected(int tabIdx) {
     if (tabIdx == 1) {
-        SetShown(tabCar.get(), true);
-        SetShown(bgTabCar.get(), true);
-        SetShown(lightOnCarPanel.get(), true);
-        SetShown(tabClother.get(), false);
-        SetShown(bgTabClother.get(), false);
+        popupkit::SetActive(tabCar.get(), true);
+        popupkit::SetActive(bgTabCar.get(), true);
+        popupkit::SetActive(lightOnCarPanel.get(), true);
+        popupkit::SetActive(tabClother.get(), false);
+        popupkit::SetActive(bgTabClother.get(), false);
         UpdateCarModelOnTop(GameBase::SelectingCarSkin());
         SetTabButton(btnTabCharacter, false);
         SetTabButton(btnTabCar, true);
         *_tab = 1;
         UpdateCarTabContent();
     } else if (tabIdx == 0) {
-        SetShown(tabClother.get(), true);
-        SetShown(bgTabClother.get(), true);
-        SetShown(tabCar.get(), false);
-        SetShown(bgTabCar.get(), false);
-        SetShown(lightOnCarPanel.get(), false);
+        popupkit::SetActive(tabClother.get(), true);
+        popupkit::SetActive(bgTabClother.get(), true);
+        popupkit::SetActive(tabCar.get(), false);
+        popupkit::SetActive(bgTabCar.get(), false);
+        popupkit::SetActive(lightOnCarPanel.get(), false);
         SetTabButton(btnTabCharacter, true);
         SetTabButton(btnTabCar, false);
         *_tab = 0;
@@ -253,12 +225,12 @@ void PopupSkinShop::RefreshTile(TileKind kind, eng::GameObject* tile, int id, in
     if (tileButton) tileButton->onClick.RemoveAllListeners();
     if (actionButton) actionButton->onClick.RemoveAllListeners();
 
-    SetShown(Child(tile, kNormalFrame), true);
+    popupkit::SetActive(Child(tile, kNormalFrame), true);
     if (auto* priceText = FirstBelow<eng::Text>(action)) priceText->SetText(std::to_string(price));
     if (auto* image = FirstBelow<eng::Image>(Child(tile, kAvatar))) image->sprite = avatar;
-    SetShown(Child(tile, kDailyLabel), false);
-    SetShown(Child(tile, kSelectedFrame), false);
-    SetShown(Child(tile, kGiftCodeLabel), false);
+    popupkit::SetActive(Child(tile, kDailyLabel), false);
+    popupkit::SetActive(Child(tile, kSelectedFrame), false);
+    popupkit::SetActive(Child(tile, kGiftCodeLabel), false);
 
     if (tileButton)
         tileButton->onClick.AddListener([this, kind, id] {
@@ -297,7 +269,7 @@ void PopupSkinShop::RefreshTile(TileKind kind, eng::GameObject* tile, int id, in
 
     switch (offer) {
         case Offer::Coins:
-            SetShown(action, !owned);
+            popupkit::SetActive(action, !owned);
             if (!owned && actionButton)
                 actionButton->onClick.AddListener([this, kind, id] {
                     if (kind == TileKind::Suit)
@@ -307,18 +279,18 @@ void PopupSkinShop::RefreshTile(TileKind kind, eng::GameObject* tile, int id, in
                 });
             break;
         case Offer::Daily:
-            SetShown(action, false);
-            SetShown(Child(tile, kDailyLabel), !owned);
+            popupkit::SetActive(action, false);
+            popupkit::SetActive(Child(tile, kDailyLabel), !owned);
             if (!owned) SetLabel(Child(tile, kDailyLabel), kDailyText);
             break;
         case Offer::GiftCode:
-            SetShown(action, false);
-            SetShown(Child(tile, kGiftCodeLabel), !owned);
+            popupkit::SetActive(action, false);
+            popupkit::SetActive(Child(tile, kGiftCodeLabel), !owned);
             if (!owned) SetLabel(Child(tile, kGiftCodeLabel), kGiftCodeText);
             break;
         case Offer::Video:
-            SetShown(Child(tile, kDailyLabel), false);
-            SetShown(action, !owned);
+            popupkit::SetActive(Child(tile, kDailyLabel), false);
+            popupkit::SetActive(action, !owned);
             if (owned || !action) break;
             if (auto* text = Child(action, 0) ? Child(action, 0)->GetComponent<eng::Text>() : nullptr)
                 text->SetText(kVideoButtonText);
@@ -351,8 +323,8 @@ void PopupSkinShop::RefreshTile(TileKind kind, eng::GameObject* tile, int id, in
     }
 
     if (worn) {
-        SetShown(Child(tile, kNormalFrame), false);
-        SetShown(Child(tile, kSelectedFrame), true);
+        popupkit::SetActive(Child(tile, kNormalFrame), false);
+        popupkit::SetActive(Child(tile, kSelectedFrame), true);
     }
 }
 
@@ -420,8 +392,8 @@ void PopupSkinShop::OnClickBuySuit(int id) {
     if (!shop || id < 1 || static_cast<size_t>(id) > shop->characterSkinList.size()) return;
     const int price = shop->characterSkinList[static_cast<size_t>(id - 1)].price;
     if (GameBase::TotalCoins() < price) return;
-    PlayPurchaseSound();
-    if (!PayCoins(-price)) return;
+    popupkit::PlayFx(SoundType::PURCHASE_COMPLETED);
+    if (!popupkit::PayCoins(-price, "PopupSkinShop")) return;
     GameBase::SetOwnedSkin(id, true);
     GameBase::SetSelectingSkin(id);
     UpdateSuitTabContent();
@@ -435,8 +407,8 @@ void PopupSkinShop::OnClickBuyCar(int id) {
     if (!shop || id < 1 || static_cast<size_t>(id) > shop->carSkinList.size()) return;
     const int price = shop->carSkinList[static_cast<size_t>(id - 1)].price;
     if (GameBase::TotalCoins() < price) return;
-    PlayPurchaseSound();
-    if (!PayCoins(-price)) return;
+    popupkit::PlayFx(SoundType::PURCHASE_COMPLETED);
+    if (!popupkit::PayCoins(-price, "PopupSkinShop")) return;
     GameBase::SetOwnedCarSkin(id, true);
     GameBase::SetSelectingCarSkin(id);
     UpdateCarTabContent();
@@ -490,7 +462,7 @@ void PopupSkinShop::OnClickBtnVideoRewardCallbackForCars() {
 }
 
 void PopupSkinShop::GrantSuit(int id) {
-    PlayPurchaseSound();
+    popupkit::PlayFx(SoundType::PURCHASE_COMPLETED);
     _currentSelectingSkin = id;
     GameBase::SetOwnedSkin(id, true);
     GameBase::SetSelectingSkin(id);
@@ -502,7 +474,7 @@ void PopupSkinShop::GrantSuit(int id) {
 }
 
 void PopupSkinShop::GrantCar(int id) {
-    PlayPurchaseSound();
+    popupkit::PlayFx(SoundType::PURCHASE_COMPLETED);
     _currentSelectingCarSkin = id;
     GameBase::SetOwnedCarSkin(id, true);
     GameBase::SetSelectingCarSkin(id);

@@ -1,4 +1,4 @@
-#include "ui/SidePopupKit.h"
+#include "ui/PopupKit.h"
 
 #include <algorithm>
 
@@ -10,11 +10,17 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenBuilders.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/PopupHome.h"
 #include "ui/UiManager.h"
 
-namespace sidepopup {
+namespace popupkit {
+
+float FitInto(eng::Vec2 need, eng::Vec2 room) {
+    if (need.x <= 0 || need.y <= 0 || room.x <= 0 || room.y <= 0) return 1;
+    return std::min({1.0f, room.x / need.x, room.y / need.y});
+}
 
 float FitScale(eng::GameObject* body) {
     auto* card = body ? body->GetComponent<eng::RectTransform>() : nullptr;
@@ -23,8 +29,7 @@ float FitScale(eng::GameObject* body) {
     if (!card || !area) return 1;
     const eng::Vec2 need = card->size() + eng::Vec2{0, kTitleOverhang};
     const eng::Vec2 room = area->size() - eng::Vec2{2 * kSideReserve, kTopReserve + kBottomReserve};
-    if (need.x <= 0 || need.y <= 0 || room.x <= 0 || room.y <= 0) return 1;
-    return std::min({1.0f, room.x / need.x, room.y / need.y});
+    return FitInto(need, room);
 }
 
 void PopIn(eng::GameObject* body) {
@@ -41,9 +46,41 @@ void PopIn(eng::GameObject* body) {
         const float bottom = -area->size().y / 2 + kBottomReserve + half;
         card->anchoredPosition.y = bottom <= top ? std::clamp(kPreferredY, bottom, top) : (top + bottom) / 2;
     }
-    eng::Tweens::Kill(body);
-    body->transform().SetLocalScale({kPopInScale * fit, kPopInScale * fit, 1});
-    eng::DOScale(body, fit, kPopInSeconds)->SetEase(eng::Ease::OutBack).SetLink(*body);
+    PopInAt(body, fit, kPopInScale, kPopInSeconds);
+}
+
+std::optional<float> FitPanel(eng::GameObject* panel, const eng::RectTransform* area, float top, float bottom,
+                              float side, const eng::RectTransform* measure) {
+    auto* card = panel ? panel->GetComponent<eng::RectTransform>() : nullptr;
+    if (!area || !card) return std::nullopt;
+    const eng::Vec2 size = measure ? measure->size() : area->size();
+    const float fit = FitInto(card->size(), size - eng::Vec2{2 * side, top + bottom});
+    card->anchoredPosition.y = (bottom - top) / 2;
+    return fit;
+}
+
+void PopInAt(eng::GameObject* panel, float fit, float fromScale, float seconds) {
+    if (!panel) return;
+    eng::Tweens::Kill(panel);
+    panel->transform().SetLocalScale({fromScale * fit, fromScale * fit, 1});
+    eng::DOScale(panel, fit, seconds)->SetEase(eng::Ease::OutBack).SetLink(*panel);
+}
+
+void BindButton(eng::GameObject* object, const std::string& who, std::function<void()> click) {
+    if (!object) return;
+    if (auto* button = object->GetComponent<eng::Button>())
+        button->onClick.AddListener(std::move(click));
+    else
+        eng::Log::Error(who + ": the button object '" + object->name() + "' has no Button");
+}
+
+void BindButton(const eng::Ref<eng::GameObject>& object, const std::string& who,
+                std::function<void()> click) {
+    BindButton(object.get(), who, std::move(click));
+}
+
+void BindButton(CustomButton* button, std::function<void()> click) {
+    if (button) button->onClick.AddListener(std::move(click));
 }
 
 bool OpenLink(const std::string& url, const std::string& errorLabel) {
@@ -94,15 +131,25 @@ void PlayFx(SoundType sound) {
                         ": no SoundManager in the scene");
 }
 
-void PayCoins(int coins, const std::string& who) {
-    if (UiManager::Instance)
-        UiManager::Instance->OnUpdateTotalCoin(coins);
-    else
-        eng::Log::Error(who + ": no UiManager to pay " + std::to_string(coins) + " coins through");
+bool PayCoins(int coins, const std::string& who) {
+    if (UiManager* ui = UiManager::Instance.get()) {
+        ui->OnUpdateTotalCoin(coins);
+        return true;
+    }
+    eng::Log::Error(who + ": no UiManager to pay " + std::to_string(coins) + " coins through");
+    return false;
+}
+
+void SetActive(eng::GameObject* object, bool active) {
+    if (object) object->SetActive(active);
 }
 
 void SetActive(const eng::Ref<eng::GameObject>& object, bool active) {
-    if (eng::GameObject* g = object.get()) g->SetActive(active);
+    SetActive(object.get(), active);
 }
 
-}  // namespace sidepopup
+void SetActive(const eng::Ref<CustomButton>& button, bool active) {
+    if (CustomButton* b = button.get()) b->gameObject()->SetActive(active);
+}
+
+}  // namespace popupkit
