@@ -3,6 +3,7 @@
 #include "core/SoundManager.h"
 #include "core/SoundType.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 void CustomButton::Reflect(eng::FieldVisitor& v) {
     eng::Button::Reflect(v);
@@ -32,6 +33,22 @@ void CustomButton::OnStart() {
         return;
     }
     imgNormal = image->sprite;
+}
+
+void CustomButton::OnEnable() {
+    eng::Button::OnEnable();
+    _shownAt = eng::Time::unscaledTime();
+}
+
+void CustomButton::OnUiClick(const eng::PointerEventData& e) {
+    const double now = eng::Time::unscaledTime();
+    // A clock that went back (a new world) holds nothing back.
+    auto within = [now](double since, double seconds) {
+        return since >= 0 && now >= since && now - since < seconds;
+    };
+    if (within(_shownAt, kSettleSeconds) || within(_lastTapAt, kRetapSeconds)) return;
+    _lastTapAt = now;
+    eng::Button::OnUiClick(e);
 }
 
 void CustomButton::ShowSprite(const eng::AssetRef<eng::Sprite>& sprite) {

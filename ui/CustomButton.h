@@ -38,7 +38,17 @@ class CustomButton : public eng::Button {
 
     void Reflect(eng::FieldVisitor& v) override;
 
+    // A finger's tap reaches a button only when the button has been on screen for
+    // kSettleSeconds and no other button took a tap in the last kRetapSeconds: the second tap of a
+    // quick double tap, or a tap landing where a button has just appeared (a popup popping in, a
+    // panel uncovered by the first tap), would otherwise act on a screen the player has not seen.
+    // Clicks from code (`Click()`, the headless runner's `click`) are not held back.
+    static constexpr double kSettleSeconds = 0.5;
+    static constexpr double kRetapSeconds = 0.25;
+
     void OnStart() override;
+    void OnEnable() override;
+    void OnUiClick(const eng::PointerEventData& e) override;
     void OnUiPointerDown(const eng::PointerEventData& e) override;
     void OnUiPointerUp(const eng::PointerEventData& e) override;
 
@@ -51,6 +61,10 @@ class CustomButton : public eng::Button {
     void TestSetDisableButton();
 
 private:
+    // Real time at which this button last came on screen, and at which any button took a tap.
+    double _shownAt = -1;
+    static inline double _lastTapAt = -1;
+
     void ShowSprite(const eng::AssetRef<eng::Sprite>& sprite);
     eng::Image* TargetImage() const;
 };

@@ -34,7 +34,9 @@ tap-object "Pin (1)"
 wait 6.5
 dump
 tap-object "Chest (1)"
+wait 0.3
 tap-object "Chest (5)"
+wait 0.3
 tap-object "Chest (9)"
 wait 0.5
 click Canvas/PopupChestRoom/Panel/BelowPanel/BtnContinue

@@ -473,7 +473,9 @@ TEST(ChestRoomRoad, ThreeKeyWinPlaysTheRoomAndGoesOnToTheWinPopupAndTheNextLevel
                                             "tap-object \"Chest (1)\"\n"
                                             "tap-object \"Chest (1)\"\n"  // a double tap
                                             "key escape\n"
+                                            "wait 0.3\n"
                                             "tap-object \"Chest (5)\"\n"
+                                            "wait 0.3\n"
                                             "tap-object \"Chest (9)\"\n"
                                             "wait 0.5\n"
                                             "dump\n"
@@ -485,7 +487,9 @@ TEST(ChestRoomRoad, ThreeKeyWinPlaysTheRoomAndGoesOnToTheWinPopupAndTheNextLevel
                                                 "wait 0.4\n"
                                                 "dump\n"
                                                 "tap-object \"Chest (2)\"\n"
+                                                "wait 0.3\n"
                                                 "tap-object \"Chest (3)\"\n"
+                                                "wait 0.3\n"
                                                 "tap-object \"Chest (4)\"\n"
                                                 "wait 0.5\n"
                                                 "click " +

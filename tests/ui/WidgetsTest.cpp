@@ -172,6 +172,37 @@ TEST_F(CustomButtonTest, PressScalesAndSoundsEvenWhenDisabledReleaseRestores) {
     EXPECT_TRUE(eng::Audio::DrainPlayed().empty());
 }
 
+// A tap reaches a button once it has been on screen a moment, and not right after another tap:
+// the second tap of a double tap never lands on what the first one opened or uncovered.
+TEST_F(CustomButtonTest, TapsWaitForANewButtonToSettleAndForTheLastTapToPass) {
+    CustomButton* a = MakeButton("A");
+    CustomButton* b = MakeButton("B");
+    int clicksA = 0, clicksB = 0;
+    a->onClick.AddListener([&] { ++clicksA; });
+    b->onClick.AddListener([&] { ++clicksB; });
+    auto secondsOfFrames = [](double s) { return static_cast<int>(s * 60) + 1; };
+
+    a->OnUiClick(Press());  // just shown
+    EXPECT_EQ(clicksA, 0);
+    Step(secondsOfFrames(CustomButton::kSettleSeconds));
+    a->OnUiClick(Press());
+    b->OnUiClick(Press());  // the same moment: the second finger of a double tap
+    EXPECT_EQ(clicksA, 1);
+    EXPECT_EQ(clicksB, 0);
+    Step(secondsOfFrames(CustomButton::kRetapSeconds));
+    b->OnUiClick(Press());
+    EXPECT_EQ(clicksB, 1);
+
+    // Shown again: settles again. Clicks from code are never held back.
+    a->gameObject()->SetActive(false);
+    a->gameObject()->SetActive(true);
+    Step(secondsOfFrames(CustomButton::kRetapSeconds));
+    a->OnUiClick(Press());
+    EXPECT_EQ(clicksA, 1);
+    EXPECT_TRUE(a->Click());
+    EXPECT_EQ(clicksA, 2);
+}
+
 TEST_F(CustomButtonTest, SpritesFollowTheStateAndTheFirstFrameTakesTheNormalOne) {
     CustomButton* b = MakeButton("Btn");
     auto* image = b->GetComponent<eng::Image>();
