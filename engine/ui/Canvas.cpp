@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -60,10 +61,11 @@ private:
 
 }  // namespace
 
-float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
+float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match, bool expand) {
     if (screen.x <= 0 || screen.y <= 0) return 1;
     float rw = reference.x > 0 ? reference.x : screen.x;
     float rh = reference.y > 0 ? reference.y : screen.y;
+    if (expand) return std::min(screen.x / rw, screen.y / rh);
     float logW = std::log2(screen.x / rw);
     float logH = std::log2(screen.y / rh);
     return std::exp2(Lerp(logW, logH, Clamp01(match)));
@@ -73,7 +75,7 @@ float Canvas::scaleFactor() const {
     World* w = World::TryGet();
     if (!w) return 1;
     return ScaleFor({static_cast<float>(w->screenWidth()), static_cast<float>(w->screenHeight())},
-                    referenceResolution, matchWidthOrHeight);
+                    referenceResolution, matchWidthOrHeight, expand);
 }
 
 Vec2 Canvas::size() const {

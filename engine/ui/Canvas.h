@@ -40,11 +40,16 @@ class Canvas : public Renderer {
 
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0;  // 0 = fit width, 1 = fit height
+    // Instead of the match: the whole reference area always fits on the screen (the smaller of
+    // the width and height scales), so a screen wider than the reference adds room at the sides
+    // rather than squeezing everything into less height.
+    bool expand = false;
 
     void Reflect(FieldVisitor& v) override {
         Renderer::Reflect(v);
         v("referenceResolution", referenceResolution);
         v("matchWidthOrHeight", matchWidthOrHeight);
+        v("expand", expand);
     }
 
     bool ScreenSpace() const override { return true; }
@@ -55,7 +60,7 @@ class Canvas : public Renderer {
     // The canvas size in reference pixels (the screen divided by the scale factor).
     Vec2 size() const;
     // The scale for a screen size; a non-positive reference size counts as the screen size.
-    static float ScaleFor(Vec2 screen, Vec2 reference, float match);
+    static float ScaleFor(Vec2 screen, Vec2 reference, float match, bool expand = false);
 
     // False when another canvas above it in the hierarchy draws it.
     bool isRootCanvas() const;

@@ -212,6 +212,24 @@ TEST_F(UiTest, NestedRectsTakeScaleAndTurnFromTheTransformAndCanvasCanMatchHeigh
 
 // ---- buttons and dispatch ----------------------------------------------------------------
 
+// An expanding canvas keeps the whole reference area on every screen: wider screens add room at
+// the sides, taller ones at the top and bottom, and both shapes keep the reference height.
+TEST(CanvasScale, ExpandFitsTheWholeReferenceAreaOnEveryScreen) {
+    const eng::Vec2 ref{1080, 1920};
+    struct Case {
+        eng::Vec2 screen;
+        float expanded, matchingWidth;
+    };
+    for (const Case& c :
+         {Case{{1080, 1920}, 1.0f, 1.0f}, Case{{1440, 1920}, 1.0f, 4.0f / 3.0f},
+          Case{{1080, 2520}, 1.0f, 1.0f}, Case{{540, 960}, 0.5f, 0.5f}, Case{{2160, 1920}, 1.0f, 2.0f}}) {
+        EXPECT_FLOAT_EQ(eng::Canvas::ScaleFor(c.screen, ref, 0, true), c.expanded)
+            << c.screen.x << "x" << c.screen.y;
+        EXPECT_FLOAT_EQ(eng::Canvas::ScaleFor(c.screen, ref, 0), c.matchingWidth)
+            << c.screen.x << "x" << c.screen.y;
+    }
+}
+
 TEST_F(UiTest, ButtonClicksOnReleaseOverItselfAndThroughItsLabel) {
     int clicks = 0;
     Button* b = MakeButton("Play", canvasObject, {0, 0}, {300, 120}, &clicks);
