@@ -5,6 +5,7 @@
 #include "city/CityUIManager.h"
 #include "core/SoundManager.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/TweenBuilders.h"
 
 void CityCharacter::Reflect(eng::FieldVisitor& v) {
@@ -72,6 +73,16 @@ void CityCharacter::DoWaveHand() {
     eng::InstantiateOptions options;
     options.parent = gameObject();
     eng::GameObject* bubble = eng::Instantiate(templ, options);
+    // An inhabitant near the edge of the view would have its bubble cut: slide it inside.
+    if (const eng::Camera* cam = eng::Camera::main()) {
+        const eng::Rect view = cam->WorldViewRect();
+        eng::Vec3 p = bubble->transform().position();
+        const float lo = view.x + kBubbleHalfWidth, hi = view.x + view.w - kBubbleHalfWidth;
+        if (lo <= hi) {
+            p.x = std::clamp(p.x, lo, hi);
+            bubble->transform().SetPosition(p);
+        }
+    }
     bubble->transform().SetLocalScale({0, 0, 0});
     eng::DOScale(bubble, 1.0f, kBubbleDuration)->SetEase(eng::Ease::InSine);
     eng::StartRoutine(this, HideBubbleAfterGreeting(bubble));

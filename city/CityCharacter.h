@@ -21,6 +21,7 @@ class CityCharacter : public eng::Component {
     static constexpr const char* kHelloTrigger = "city_hello";
     static constexpr float kPopInDuration = 0.5f;
     static constexpr float kBubbleDuration = 0.3f;
+    static constexpr float kBubbleHalfWidth = 0.9f;  // half the speech cloud, with a margin
 
     eng::Ref<eng::Animator> _animator;
     // The pose trigger of each NpcType, by value.

@@ -313,9 +313,11 @@ void CityUIManager::ConnstructZone(int zoneIndex) {
         const Building& data = *BuildingData(zoneIndex, b);
         const int levels = static_cast<int>(data.listPrice.size());
         int highest = 0;
+        int standing = 0;
         for (int l = 0; l < levels; ++l) {
             const bool built = GameBase::IsThisBuildLevelUnlocked(zoneIndex, b, l);
             if (built) highest = l;
+            if (built || data.listPrice[l] < 0) ++standing;
             popupkit::SetActive(building->child(l), built || data.listPrice[l] < 0);
         }
         if (!HasButton(zoneIndex, b) || !templ || !content) continue;
@@ -331,6 +333,14 @@ void CityUIManager::ConnstructZone(int zoneIndex) {
                 if (eng::Image* icon = iconObject->GetComponent<eng::Image>())
                     if (highest < static_cast<int>(data.listIcon.size()) && data.listIcon[highest])
                         icon->sprite = data.listIcon[highest];
+        if (eng::GameObject* frame = button->child(0)) {
+            // The card names its building and counts the steps that stand.
+            if (eng::GameObject* name = frame->FindChild("Name"))
+                if (eng::Text* t = name->GetComponentInChildren<eng::Text>(true)) t->text = data.buidingName;
+            if (eng::GameObject* steps = frame->FindChild("Steps"))
+                if (eng::Text* t = steps->GetComponentInChildren<eng::Text>(true))
+                    t->text = std::to_string(standing) + "/" + std::to_string(levels);
+        }
         (*myButtonnDict)[b] = button;
         if (!custom) continue;
         custom->isCityButton = true;
@@ -434,6 +444,8 @@ void CityUIManager::AfterBuildDoneTutorial() {
         if (button)
             if (CustomButton* b = button->GetComponentInChildren<CustomButton>(true))
                 b->gameObject()->SetActive(false);
+    // With its cards gone the strip would be an empty panel: it leaves with them.
+    if (eng::GameObject* content = scrollViewContent.get()) popupkit::SetActive(content->parent(), false);
     popupkit::SetActive(buildBtn, false);
     popupkit::SetActive(continueBtn, true);
     popupkit::SetActive(nextBtn, false);

@@ -115,6 +115,7 @@ void PopupCityBuild::SetupBuilPopup(int zoneIdx, int buildIdx, int levelIdx) {
         if (eng::GameObject* p = completePanel.get()) p->SetActive(false);
         if (eng::GameObject* p = buyPanel.get()) p->SetActive(true);
         if (eng::GameObject* g = adsBtnGroup.get()) g->SetActive(price != 0);
+        CentreLoneButton(price == 0);
     }
     if (city && city->isTriggerTutorial) {
         if (eng::GameObject* back = backButton.get()) back->SetActive(false);
@@ -124,17 +125,44 @@ void PopupCityBuild::SetupBuilPopup(int zoneIdx, int buildIdx, int levelIdx) {
         if (eng::GameObject* d = city->darkPanel.get()) d->SetActive(false);
         if (eng::Text* t = normalPrice2Txt.get()) {
             t->text = "BUILD";
-            if (eng::GameObject* parent = t->gameObject()->parent())
-                if (eng::GameObject* coin = parent->FindChild("icoMoney")) coin->SetActive(false);
+            ShowCoin(t, price2Place, false);
         }
     }
 }
 
 void PopupCityBuild::UpdateText() {
     const std::string label = price <= 0 ? "FREE" : std::to_string(price);
-    if (eng::Text* t = normalPrice1Txt.get()) t->text = label;
-    if (eng::Text* t = normalPrice2Txt.get()) t->text = label;
+    if (eng::Text* t = normalPrice1Txt.get()) {
+        t->text = label;
+        ShowCoin(t, price1Place, price > 0);
+    }
+    if (eng::Text* t = normalPrice2Txt.get()) {
+        t->text = label;
+        ShowCoin(t, price2Place, price > 0);
+    }
     if (eng::Text* t = adPriceTxt.get()) t->text = "GET";
+}
+
+// A free step shows no coin: the label then takes the middle of its pill or button.
+void PopupCityBuild::ShowCoin(eng::Text* label, Placement& place, bool coin) {
+    if (!label) return;
+    eng::GameObject* owner = label->gameObject();
+    if (eng::GameObject* parent = owner->parent())
+        if (eng::GameObject* icon = parent->FindChild("icoMoney")) icon->SetActive(coin);
+    auto* rect = owner->GetComponent<eng::RectTransform>();
+    if (!rect) return;
+    if (!place.saved) place = {true, rect->anchoredPosition, rect->sizeDelta};
+    rect->anchoredPosition = coin ? place.pos : eng::Vec2{0, place.pos.y};
+    rect->sizeDelta = coin ? place.size : eng::Vec2{-kLabelMargin, place.size.y};
+}
+
+// Without the video button the coin button stands alone in the middle of the card.
+void PopupCityBuild::CentreLoneButton(bool alone) {
+    CustomButton* b = normalBtn.get();
+    auto* rect = b ? b->gameObject()->GetComponent<eng::RectTransform>() : nullptr;
+    if (!rect) return;
+    if (!normalBtnPlace.saved) normalBtnPlace = {true, rect->anchoredPosition, rect->sizeDelta};
+    rect->anchoredPosition = alone ? eng::Vec2{0, normalBtnPlace.pos.y} : normalBtnPlace.pos;
 }
 
 void PopupCityBuild::OnClickedBtnBuyNormal() {

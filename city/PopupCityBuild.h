@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/CustomButton.h"
 
@@ -18,6 +19,7 @@ class PopupCityBuild : public eng::Component {
     ENG_COMPONENT(PopupCityBuild)
 
     static constexpr float kVideoBuildDelay = 0.1f;
+    static constexpr float kLabelMargin = 40;  // side room of a label without a coin
     static constexpr const char* kVideoBtnHandler = "PopupCityBuild::UpdateVideoBtn";
     static constexpr const char* kRewardHandler = "PopupCityBuild::OnRewardCallBack";
 
@@ -57,5 +59,16 @@ class PopupCityBuild : public eng::Component {
     void OnClickBtnExit();
 
 private:
+    // Where the content put a label and the coin button, so a free step can centre them and a
+    // paid one put them back.
+    struct Placement {
+        bool saved = false;
+        eng::Vec2 pos{};
+        eng::Vec2 size{};
+    };
+    Placement price1Place, price2Place, normalBtnPlace;
+
     CityUIManager* City() const;
+    void ShowCoin(eng::Text* label, Placement& place, bool coin);
+    void CentreLoneButton(bool alone);
 };

@@ -8,7 +8,7 @@
 #include "engine/render/DrawList.h"
 
 struct Building {
-    std::string buidingName;  // label for authors only
+    std::string buidingName;  // shown on the building's card in the city strip
     // Coin price of each upgrade step: 0 or less is shown as free; a negative price marks a part
     // that is always shown and never counts toward the home screen's city badge.
     std::vector<int> listPrice;

@@ -206,10 +206,12 @@ for zi,z in enumerate(ZONES):
     # lots where buildings rise
     for bi in range(5):
         s.append(shape("Lot%d"%bi,"Ellipse",(3.6,0.5),darker(z['groundTop'],0.8),(XS[bi],GY+0.05),order=-60))
-    s.append(node("ZoneSign",position=[-13.5,GY],children=[
-        shape("Post","Rect",(0.16,1.8),"#8B5A2B",(0,0.9),order=-50,outline=INK,ow=0.03),
-        shape("Board","RoundedRect",(2.6,0.8),"#FFFFFF",(0,1.8),order=-49,outline=INK,ow=0.05,radius=0.15),
-        wtext("Name",z['sign'],(0,1.8),0.38,"#2A2233",order=-48)]))
+    # a standing banner in the room left of building 0, whole on screen when the camera is there
+    name=wtext("Name",z['sign'],(0,2.0),0.34,"#2A2233",order=-48); name["rotation"]=90
+    s.append(node("ZoneSign",position=[-12.5,GY],children=[
+        shape("Post","Rect",(0.16,3.4),"#8B5A2B",(0,1.7),order=-50,outline=INK,ow=0.03),
+        shape("Board","RoundedRect",(0.62,2.5),"#FFFFFF",(0,2.0),order=-49,outline=INK,ow=0.05,radius=0.15),
+        name]))
     # inhabitants
     kinds={0:[("Idle",(-7.5,GY)),("Sit",(2.5,GY)),("Lie_Castle_1",(7.4,GY+0.1))],
            1:[("Idle",(-7.4,GY)),("Float",(2.6,GY+1.1)),("Sit",(7.5,GY))],
@@ -298,7 +300,11 @@ btn={"name":"CityBuildingButton","components":[rt((0.5,0.5),(0.5,0.5),(0,0),(176
       {"type":"CustomButton","transition":"None"}],
      "children":[node("Frame",[stretch()],[
         node("Selected",[stretch((0,0),(22,22)),panel("#FFC83D",46,"#E0A000",10,shadow=False)],active=False),
-        node("Icon",[stretch((0,6),(-24,-36)),{"type":"Image","color":"#FFFFFF","preserveAspect":True,"raycastTarget":False}])])]}
+        node("Icon",[stretch((0,18),(-24,-60)),{"type":"Image","color":"#FFFFFF","preserveAspect":True,"raycastTarget":False}]),
+        # the building's name and how many of its steps stand (filled in by CityUIManager)
+        node("Name",[rt((0.5,0),(0.5,0),(0,28),(160,36)),text("Shop",26,"#2B3A55")]),
+        node("Steps",[rt((1,1),(1,1),(-34,-24),(68,36)),panel("#1B2547",18,shadow=False)],[
+            node("Label",[stretch((0,0),(-8,-4)),text("0/4",24)])])])]}
 json.dump(btn,open(ROOT+'/templates/CityBuildingButton.json','w'),indent=1)
 
 # ---------------- the scene ----------------
@@ -323,9 +329,9 @@ strip=node("Strip",[rt((0,0),(1,0),(0,150),(-40,270)),panel("#FFFFFF",48,"#C5CEE
 buildb=button("BtnBuild",(1,0),(-225,390),(410,150),"#3CC86E","#2A9A52",[
     node("Icon",[rt((0,0.5),(0,0.5),(75,8),(80,80)),icon("Star","#FFFFFF","#2A9A52")]),
     shadowed_label("LabelGroup","BUILD",72,(40,8),(280,110),"#1E7A41")])
-contb=button("BtnContinue",(1,0),(-265,390),(490,150),"#3A8DFF","#2A6BC4",[
+contb=button("BtnContinue",(1,0),(-290,390),(540,150),"#3A8DFF","#2A6BC4",[
     node("Icon",[rt((0,0.5),(0,0.5),(75,8),(80,80)),icon("Play","#FFFFFF","#2A6BC4")]),
-    shadowed_label("LabelGroup","CONTINUE",66,(40,8),(360,110),"#1D4F9A")],active=False)
+    shadowed_label("LabelGroup","CONTINUE",62,(45,8),(360,110),"#1D4F9A")],active=False)
 homeb=round_btn("BtnHome",(0,1),(100,-100),"Home","#3A8DFF","#2A6BC4",size=160,caption="HOME")
 arrow=node("Arrow",[rt((1,0),(1,0),(-225,545),(140,140)),icon("Play","#FFD23F","#E0A800",90)],active=False)
 confetti=[]
@@ -358,7 +364,8 @@ buy=node("BuyPanel",[stretch()],[
             node("Icon",[rt((0,0.5),(0,0.5),(70,6),(90,90)),icon("Video","#FFFFFF","#C8630C")]),
             node("AdLabel",[stretch((45,6),(-110,-20)),text("GET",64)]),
             node("Fetch",[rt((1,1),(1,1),(-20,-20),(60,60)),icon("Loading","#FFFFFF")],active=False)],radius=48)]),
-    node("arrow",[rt((0.5,0.5),(0.5,0.5),(-180,-150),(120,120)),icon("Play","#FFD23F","#E0A800",90)],active=False)])
+    # the tutorial's pointer: beside the lone, centred coin button, clear of the price pill
+    node("arrow",[rt((0.5,0.5),(0.5,0.5),(290,-290),(120,120)),icon("Play","#FFD23F","#E0A800",180)],active=False)])
 done=node("CompletePanel",[stretch()],[
     node("Flare",[center((0,160),(700,700)),icon("Star","#FFF2B3","#FFE58A")]),
     node("IconFrame",[center((0,160),(440,440)),panel("#DCEBFF",48,shadow=False,outline="#C9D8F2",ow=5)],[

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the city's step icons from the buildings themselves: every building of every zone with
-# steps 0..n built, alone in the scene (no inhabitants, no panel), then cropped by icons.py.
+# steps 0..n built, alone in the scene (no inhabitants, no zone sign, no panel), then cropped by icons.py.
 #   tools/citygen/icons.sh [path/to/pinheist]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,7 +13,7 @@ python3 - "$TMP/content/scenes/City.json" <<'PY'
 import json, sys
 s = json.load(open('content/scenes/City.json'))
 def strip(n):
-    n['children'] = [c for c in n.get('children', []) if c.get('template') != 'CityNpc' and not c.get('name', '').startswith('Way')]
+    n['children'] = [c for c in n.get('children', []) if c.get('template') != 'CityNpc' and c.get('name') != 'ZoneSign' and not c.get('name', '').startswith('Way')]
     for c in n['children']: strip(c)
 for o in s['objects']:
     strip(o)
