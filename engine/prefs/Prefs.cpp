@@ -585,12 +585,64 @@ void Prefs::DeleteAll() {
     s.clearAll = s.db != nullptr;
 }
 
+namespace {
+
+// A file can pass the integrity check on opening and still show damage when it is written. Such
+// a file is moved aside like one found damaged on opening, and a fresh store takes the whole
+// working copy, so nothing read from it, or changed since, is lost. False when no fresh store
+// could be made (the changes then stay pending in memory).
+bool ReplaceDamagedFile(State& s) {
+    const std::string path = s.path;
+    FinalizeStatements(s);
+    CloseDb(s.db);
+    std::string moveError;
+    const std::string aside = MoveAside(path, moveError);
+    if (aside.empty()) {
+        Log::Error("Prefs: " + path + " turned out damaged while writing and could not be moved aside (" +
+                   moveError + "); keeping preferences in memory only");
+        return false;
+    }
+    Opened o = TryOpen(path);
+    if (o.result != OpenResult::Ok) {
+        Log::Error("Prefs: " + path + " turned out damaged while writing; moved it to " + aside +
+                   " but cannot start a fresh store (" + o.reason + "); keeping preferences in memory only");
+        CloseDb(o.db);
+        return false;
+    }
+    sqlite3_busy_timeout(o.db, kWriteBusyTimeoutMs);
+    s.db = o.db;
+    if (!PrepareStatements(s)) {
+        Log::Error("Prefs: cannot prepare statements for " + path + ": " + ErrorText(s.db) +
+                   "; keeping preferences in memory only");
+        CloseDb(s.db);
+        return false;
+    }
+    Log::Error("Prefs: " + path + " turned out damaged while writing; moved it to " + aside +
+               " and wrote every entry to a fresh store");
+    s.clearAll = false;
+    s.pending.clear();
+    for (const auto& [key, value] : s.values)
+        s.pending[key] = value;
+    return true;
+}
+
+}  // namespace
+
 void Prefs::Flush() {
     State& s = S();
     if (!s.db || (s.pending.empty() && !s.clearAll)) return;
     auto failed = [&s](const std::string& what) {
+        const int rc = sqlite3_extended_errcode(s.db);
         const std::string problem = what + " " + s.path + ": " + ErrorText(s.db);
         Exec(s.db, "ROLLBACK");
+        // Once per write: a fresh store that shows damage too is left to the retries.
+        static bool replacing = false;
+        if (IsDamageCode(rc) && !replacing && ReplaceDamagedFile(s)) {
+            replacing = true;
+            Flush();
+            replacing = false;
+            return;
+        }
         // One line per run of failures, not one per frame of retries.
         if (!s.saveFailing)
             Log::Error("Prefs: " + problem + "; changes kept in memory and retried until they are written");

@@ -208,6 +208,27 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
+// A file the fuzzer found: it passes the integrity check and reads fine, but is damaged where a
+// write lands. The write moves it aside and a fresh store takes every entry, old and new.
+TEST_F(PrefsTest, DamageFoundWhileWritingMovesTheFileAsideAndKeepsEveryEntry) {
+    fs::create_directories(dir_);
+    fs::copy_file(fs::path(PINHEIST_TEST_DATA) / ".." / ".." / "fuzz" / "regressions" / "prefs" /
+                      "damaged-when-written.sqlite3",
+                  DbPath());
+    ASSERT_TRUE(eng::Prefs::Open(Dir()));
+    ASSERT_EQ(eng::Prefs::GetInt("TTCS", -1), 120);
+    eng::Prefs::SetInt("TTCS", 5);
+    eng::Prefs::Flush();
+    EXPECT_FALSE(eng::Prefs::SaveFailing());
+    eng::Prefs::Close();
+    EXPECT_EQ(AsideFiles().size(), 1u);
+
+    ASSERT_TRUE(eng::Prefs::Open(Dir()));
+    EXPECT_EQ(eng::Prefs::GetInt("TTCS", -1), 5);
+    EXPECT_EQ(eng::Prefs::GetInt("CULEVL", -1), 3);
+    EXPECT_EQ(eng::Prefs::GetInt("OWNED_SKIN1", -1), 1);
+}
+
 TEST_F(PrefsTest, RepeatedDamageNeverOverwritesAnEarlierAsideFile) {
     fs::create_directories(dir_);
     WriteBytes(DbPath(), std::string(2048, 'A'));
