@@ -353,12 +353,21 @@ std::string CopyAside(const std::string& path, std::string& error) {
 }
 
 // Rebuilds the table with an INTEGER value column, holding `values`, in one transaction.
-bool RebuildTable(sqlite3* db, const std::map<std::string, int>& values) {
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE; DROP TABLE prefs", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+// Writes `values` into a new file in place of `path` (whose copy is kept aside), so nothing of
+// the old file's schema survives: dropping the table in place can leave objects of a damaged
+// schema behind (an index of another table) that make the file unreadable on the next start.
+bool RebuildTable(sqlite3*& db, const std::string& path, const std::map<std::string, int>& values) {
+    CloseDb(db);
+    std::error_code ec;
+    fs::remove(path, ec);
+    fs::remove(path + "-journal", ec);
+    Opened fresh = TryOpen(path);
+    if (fresh.result != OpenResult::Ok) {
+        CloseDb(fresh.db);
         return false;
     }
+    db = fresh.db;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     sqlite3_stmt* insert = nullptr;
     bool ok = sqlite3_prepare_v2(db, "INSERT INTO prefs (key, value) VALUES (?1, ?2)", -1, &insert,
                                  nullptr) == SQLITE_OK;
@@ -487,7 +496,7 @@ bool Prefs::Open(const std::string& dataDir) {
             Log::Error("Prefs: " + path + " holds damaged entries (" + summary + "); kept a copy at " +
                        aside + " and repaired what could be read");
         }
-        if (o.rebuildTable && !RebuildTable(o.db, o.values)) {
+        if (o.rebuildTable && !RebuildTable(o.db, path, o.values)) {
             Log::Error("Prefs: cannot rebuild the table of " + path + ": " + ErrorText(o.db) +
                        "; keeping preferences in memory only");
             CloseDb(o.db);
@@ -587,10 +596,11 @@ void Prefs::DeleteAll() {
 
 namespace {
 
-// A file can pass the integrity check on opening and still show damage when it is written. Such
-// a file is moved aside like one found damaged on opening, and a fresh store takes the whole
+// A file can pass the integrity check on opening and still show damage when it is written, or
+// refuse every write (a header that marks it read-only, a file without write permission). Such a
+// file is moved aside like one found damaged on opening, and a fresh store takes the whole
 // working copy, so nothing read from it, or changed since, is lost. False when no fresh store
-// could be made (the changes then stay pending in memory).
+// could be made (the changes then stay pending in memory and are retried).
 bool ReplaceDamagedFile(State& s) {
     const std::string path = s.path;
     FinalizeStatements(s);
@@ -598,13 +608,22 @@ bool ReplaceDamagedFile(State& s) {
     std::string moveError;
     const std::string aside = MoveAside(path, moveError);
     if (aside.empty()) {
-        Log::Error("Prefs: " + path + " turned out damaged while writing and could not be moved aside (" +
-                   moveError + "); keeping preferences in memory only");
+        Log::Error("Prefs: " + path + " cannot be written and could not be moved aside (" + moveError +
+                   "); changes kept in memory and retried");
+        // Keep a handle on the file as it is, so the retries go on.
+        Opened again = TryOpen(path);
+        if (again.result == OpenResult::Ok) {
+            sqlite3_busy_timeout(again.db, kWriteBusyTimeoutMs);
+            s.db = again.db;
+            if (!PrepareStatements(s)) CloseDb(s.db);
+        } else {
+            CloseDb(again.db);
+        }
         return false;
     }
     Opened o = TryOpen(path);
     if (o.result != OpenResult::Ok) {
-        Log::Error("Prefs: " + path + " turned out damaged while writing; moved it to " + aside +
+        Log::Error("Prefs: " + path + " could not be written as it is; moved it to " + aside +
                    " but cannot start a fresh store (" + o.reason + "); keeping preferences in memory only");
         CloseDb(o.db);
         return false;
@@ -617,7 +636,7 @@ bool ReplaceDamagedFile(State& s) {
         CloseDb(s.db);
         return false;
     }
-    Log::Error("Prefs: " + path + " turned out damaged while writing; moved it to " + aside +
+    Log::Error("Prefs: " + path + " could not be written as it is; moved it to " + aside +
                " and wrote every entry to a fresh store");
     s.clearAll = false;
     s.pending.clear();
@@ -637,7 +656,8 @@ void Prefs::Flush() {
         Exec(s.db, "ROLLBACK");
         // Once per write: a fresh store that shows damage too is left to the retries.
         static bool replacing = false;
-        if (IsDamageCode(rc) && !replacing && ReplaceDamagedFile(s)) {
+        const bool unwritableFile = IsDamageCode(rc) || (rc & 0xff) == SQLITE_READONLY;
+        if (unwritableFile && !replacing && ReplaceDamagedFile(s)) {
             replacing = true;
             Flush();
             replacing = false;

@@ -208,25 +208,35 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-// A file the fuzzer found: it passes the integrity check and reads fine, but is damaged where a
-// write lands. The write moves it aside and a fresh store takes every entry, old and new.
-TEST_F(PrefsTest, DamageFoundWhileWritingMovesTheFileAsideAndKeepsEveryEntry) {
-    fs::create_directories(dir_);
-    fs::copy_file(fs::path(PINHEIST_TEST_DATA) / ".." / ".." / "fuzz" / "regressions" / "prefs" /
-                      "damaged-when-written.sqlite3",
-                  DbPath());
-    ASSERT_TRUE(eng::Prefs::Open(Dir()));
-    ASSERT_EQ(eng::Prefs::GetInt("TTCS", -1), 120);
-    eng::Prefs::SetInt("TTCS", 5);
-    eng::Prefs::Flush();
-    EXPECT_FALSE(eng::Prefs::SaveFailing());
-    eng::Prefs::Close();
-    EXPECT_EQ(AsideFiles().size(), 1u);
+// Files the store fuzzer found: each reads fine, but a write is refused or damages it (damage
+// where the write lands, a header that marks the file read-only), or repairing it in place left a
+// schema the next start cannot read. A write must keep every entry, old and new, across a restart.
+TEST_F(PrefsTest, FilesThatCannotBeWrittenAsTheyAreKeepEveryEntry) {
+    for (const char* name : {"damaged-when-written", "read-only-header",
+                             "text-value-column-with-a-stray-index", "text-value-column-odd-key"}) {
+        SCOPED_TRACE(name);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_);
+        fs::copy_file(fs::path(PINHEIST_TEST_DATA) / ".." / ".." / "fuzz" / "regressions" / "prefs" /
+                          (std::string(name) + ".sqlite3"),
+                      DbPath());
+        ASSERT_TRUE(eng::Prefs::Open(Dir()));
+        const auto before = eng::Prefs::All();
+        ASSERT_FALSE(before.empty());
+        eng::Prefs::SetInt("TTCS", 5);
+        eng::Prefs::Flush();
+        EXPECT_FALSE(eng::Prefs::SaveFailing()) << eng::Prefs::SaveProblem();
+        eng::Prefs::Close();
+        EXPECT_GE(AsideFiles().size(), 1u);
 
-    ASSERT_TRUE(eng::Prefs::Open(Dir()));
-    EXPECT_EQ(eng::Prefs::GetInt("TTCS", -1), 5);
-    EXPECT_EQ(eng::Prefs::GetInt("CULEVL", -1), 3);
-    EXPECT_EQ(eng::Prefs::GetInt("OWNED_SKIN1", -1), 1);
+        ASSERT_TRUE(eng::Prefs::Open(Dir()));
+        EXPECT_EQ(eng::Prefs::GetInt("TTCS", -1), 5);
+        for (const auto& [key, value] : before) {
+            if (key != "TTCS") EXPECT_EQ(eng::Prefs::GetInt(key, -1), value) << key;
+        }
+        eng::Prefs::Close();
+    }
 }
 
 TEST_F(PrefsTest, RepeatedDamageNeverOverwritesAnEarlierAsideFile) {
