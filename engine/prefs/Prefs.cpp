@@ -304,8 +304,9 @@ std::string Timestamp() {
 
 // Renames the damaged file (and any journal beside it, which must not be replayed into the fresh
 // store) to a name that is not taken yet. Returns the new name, or empty on failure.
-std::string MoveAside(const std::string& path, std::string& error) {
-    std::string base = path + ".damaged-" + Timestamp();
+// A free .damaged-<time> name beside `path` (nor its journal names taken); empty when none is free.
+std::string FreeAsideName(const std::string& path, std::string& error) {
+    const std::string base = path + ".damaged-" + Timestamp();
     std::string aside = base;
     std::error_code ec;
     for (int n = 1;
@@ -316,6 +317,13 @@ std::string MoveAside(const std::string& path, std::string& error) {
         }
         aside = base + "-" + std::to_string(n);
     }
+    return aside;
+}
+
+std::string MoveAside(const std::string& path, std::string& error) {
+    const std::string aside = FreeAsideName(path, error);
+    if (aside.empty()) return {};
+    std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
         error = ec.message();
@@ -334,16 +342,9 @@ std::string MoveAside(const std::string& path, std::string& error) {
 // Copies the file (it stays in use) to a free .damaged-<time> name before damaged rows or a wrong
 // table are repaired, so nothing that was stored is ever lost. Returns the copy's name, or empty.
 std::string CopyAside(const std::string& path, std::string& error) {
-    std::string base = path + ".damaged-" + Timestamp();
-    std::string aside = base;
+    const std::string aside = FreeAsideName(path, error);
+    if (aside.empty()) return {};
     std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec); ++n) {
-        if (n > 9999) {
-            error = "no free name for " + base;
-            return {};
-        }
-        aside = base + "-" + std::to_string(n);
-    }
     fs::copy_file(path, aside, ec);
     if (ec) {
         error = ec.message();
@@ -352,7 +353,6 @@ std::string CopyAside(const std::string& path, std::string& error) {
     return aside;
 }
 
-// Rebuilds the table with an INTEGER value column, holding `values`, in one transaction.
 // Writes `values` into a new file in place of `path` (whose copy is kept aside), so nothing of
 // the old file's schema survives: dropping the table in place can leave objects of a damaged
 // schema behind (an index of another table) that make the file unreadable on the next start.
@@ -427,6 +427,57 @@ bool WritePending(State& s) {
         if (value && sqlite3_bind_int64(stmt, 2, *value) != SQLITE_OK) return false;
         if (!StepOnce(stmt)) return false;
     }
+    return true;
+}
+
+// Makes `db` the store's connection: writes never wait for a lock, statements prepared. On
+// failure the connection is closed and the store keeps its entries in memory.
+bool UseForWriting(State& s, sqlite3* db, const std::string& path) {
+    sqlite3_busy_timeout(db, kWriteBusyTimeoutMs);
+    s.db = db;
+    if (PrepareStatements(s)) return true;
+    Log::Error("Prefs: cannot prepare statements for " + path + ": " + ErrorText(s.db) +
+               "; keeping preferences in memory only");
+    CloseDb(s.db);
+    return false;
+}
+
+// A file can pass the integrity check on opening and still show damage when it is written, or
+// refuse every write (a header that marks it read-only, a file without write permission). Such a
+// file is moved aside like one found damaged on opening, and a fresh store takes the whole
+// working copy, so nothing read from it, or changed since, is lost. False when no fresh store
+// could be made (the changes then stay pending in memory and are retried).
+bool ReplaceDamagedFile(State& s) {
+    const std::string path = s.path;
+    FinalizeStatements(s);
+    CloseDb(s.db);
+    std::string moveError;
+    const std::string aside = MoveAside(path, moveError);
+    if (aside.empty()) {
+        Log::Error("Prefs: " + path + " cannot be written and could not be moved aside (" + moveError +
+                   "); changes kept in memory and retried");
+        // Keep a handle on the file as it is, so the retries go on.
+        Opened again = TryOpen(path);
+        if (again.result == OpenResult::Ok)
+            UseForWriting(s, again.db, path);
+        else
+            CloseDb(again.db);
+        return false;
+    }
+    Opened o = TryOpen(path);
+    if (o.result != OpenResult::Ok) {
+        Log::Error("Prefs: " + path + " could not be written as it is; moved it to " + aside +
+                   " but cannot start a fresh store (" + o.reason + "); keeping preferences in memory only");
+        CloseDb(o.db);
+        return false;
+    }
+    if (!UseForWriting(s, o.db, path)) return false;
+    Log::Error("Prefs: " + path + " could not be written as it is; moved it to " + aside +
+               " and wrote every entry to a fresh store");
+    s.clearAll = false;
+    s.pending.clear();
+    for (const auto& [key, value] : s.values)
+        s.pending[key] = value;
     return true;
 }
 
@@ -505,15 +556,7 @@ bool Prefs::Open(const std::string& dataDir) {
         }
         if (o.rebuildTable) o.repairs.clear();  // the rebuilt table holds every value already
     }
-    sqlite3_busy_timeout(o.db, kWriteBusyTimeoutMs);
-
-    s.db = o.db;
-    if (!PrepareStatements(s)) {
-        Log::Error("Prefs: cannot prepare statements for " + path + ": " + ErrorText(s.db) +
-                   "; keeping preferences in memory only");
-        CloseDb(s.db);
-        return false;
-    }
+    if (!UseForWriting(s, o.db, path)) return false;
     s.values = std::move(o.values);
     s.pending = std::move(o.repairs);
     s.clearAll = false;
@@ -593,59 +636,6 @@ void Prefs::DeleteAll() {
     s.pending.clear();
     s.clearAll = s.db != nullptr;
 }
-
-namespace {
-
-// A file can pass the integrity check on opening and still show damage when it is written, or
-// refuse every write (a header that marks it read-only, a file without write permission). Such a
-// file is moved aside like one found damaged on opening, and a fresh store takes the whole
-// working copy, so nothing read from it, or changed since, is lost. False when no fresh store
-// could be made (the changes then stay pending in memory and are retried).
-bool ReplaceDamagedFile(State& s) {
-    const std::string path = s.path;
-    FinalizeStatements(s);
-    CloseDb(s.db);
-    std::string moveError;
-    const std::string aside = MoveAside(path, moveError);
-    if (aside.empty()) {
-        Log::Error("Prefs: " + path + " cannot be written and could not be moved aside (" + moveError +
-                   "); changes kept in memory and retried");
-        // Keep a handle on the file as it is, so the retries go on.
-        Opened again = TryOpen(path);
-        if (again.result == OpenResult::Ok) {
-            sqlite3_busy_timeout(again.db, kWriteBusyTimeoutMs);
-            s.db = again.db;
-            if (!PrepareStatements(s)) CloseDb(s.db);
-        } else {
-            CloseDb(again.db);
-        }
-        return false;
-    }
-    Opened o = TryOpen(path);
-    if (o.result != OpenResult::Ok) {
-        Log::Error("Prefs: " + path + " could not be written as it is; moved it to " + aside +
-                   " but cannot start a fresh store (" + o.reason + "); keeping preferences in memory only");
-        CloseDb(o.db);
-        return false;
-    }
-    sqlite3_busy_timeout(o.db, kWriteBusyTimeoutMs);
-    s.db = o.db;
-    if (!PrepareStatements(s)) {
-        Log::Error("Prefs: cannot prepare statements for " + path + ": " + ErrorText(s.db) +
-                   "; keeping preferences in memory only");
-        CloseDb(s.db);
-        return false;
-    }
-    Log::Error("Prefs: " + path + " could not be written as it is; moved it to " + aside +
-               " and wrote every entry to a fresh store");
-    s.clearAll = false;
-    s.pending.clear();
-    for (const auto& [key, value] : s.values)
-        s.pending[key] = value;
-    return true;
-}
-
-}  // namespace
 
 void Prefs::Flush() {
     State& s = S();
