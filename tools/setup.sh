@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config clang-format clang
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-  libbox2d-dev libbullet-dev libsqlite3-dev
+  libbox2d-dev libbullet-dev libsqlite3-dev libcurl4-openssl-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-lato
