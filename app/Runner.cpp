@@ -277,6 +277,8 @@ std::string Runner::Execute(const ScriptCommand& c) {
         eng::Clock::DateTime t;
         if (!eng::Clock::Parse(a[0], t)) return "date needs YYYY-MM-DDTHH:MM:SS, not '" + a[0] + "'";
         eng::Clock::SetOverride(t);
+    } else if (c.name == "focus") {
+        world_->SendFocus(a[0] == "on");
     } else if (c.name == "screenshot") {
         auto* r = world_->GetModule<eng::RenderModule>();
         std::string err;

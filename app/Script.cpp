@@ -19,6 +19,7 @@ const std::map<std::string, int>& Arity() {
         {"wait", 1}, {"frames", 1},      {"down", 2},        {"move", 2}, {"up", 0},
         {"tap", 2},  {"tap-object", -1}, {"click", -1},      {"key", 1},  {"type", -2},
         {"pref", 2}, {"date", 1},        {"screenshot", -1}, {"dump", 0}, {"ad", -1},
+        {"focus", 1},
     };
     return a;
 }
@@ -170,6 +171,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, Script& o
             std::string extra;
             if (NextToken(line, pos, extra, tokErr)) return fail("too many arguments for '" + cmd.name + "'");
             if (!tokErr.empty()) return fail(tokErr);
+            if (cmd.name == "focus" && cmd.args[0] != "on" && cmd.args[0] != "off")
+                return fail("'focus' needs 'on' or 'off', not '" + cmd.args[0] + "'");
         }
         if (std::string bad = CheckNumbers(cmd); !bad.empty()) return fail(bad);
         out.commands.push_back(std::move(cmd));
