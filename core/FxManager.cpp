@@ -1,6 +1,8 @@
 #include "core/FxManager.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 
 void FxManager::Reflect(eng::FieldVisitor& v) {
     v("fxSmoke", fxSmoke);
@@ -72,4 +74,33 @@ eng::GameObject* FxManager::SpawnFxPickKey(eng::Vec3 position, eng::Transform* p
 }
 eng::GameObject* FxManager::SpawnFxSmokeChestUI(eng::Vec3 position, eng::Transform* parent) {
     return Spawn("SpawnFxSmokeChestUI", "fxSmokeChestUI", fxSmokeChestUI, position, parent, nullptr);
+}
+
+eng::GameObject* FxManager::SpawnFxNamed(const std::string& templateName, eng::Vec3 position,
+                                         eng::Transform* parent, float scale) {
+    std::shared_ptr<eng::GameObject> original = eng::Resources::LoadTemplate(templateName);
+    if (!original) {
+        eng::Log::Error("ERROR while SpawnFxNamed: the effect template '" + templateName + "' is not loaded");
+        return nullptr;
+    }
+    eng::InstantiateOptions options;
+    options.parent = parent ? parent->gameObject() : nullptr;
+    options.worldPositionStays = false;
+    eng::GameObject* fx = eng::Instantiate(original.get(), options);
+    if (!fx) {
+        eng::Log::Error("ERROR while SpawnFxNamed: '" + templateName + "' could not be copied");
+        return nullptr;
+    }
+    eng::Transform& tf = fx->transform();
+    tf.SetPosition(position);
+    tf.SetLocalScale(tf.localScale() * scale);
+    eng::Destroy(fx, kLifetime);
+    return fx;
+}
+
+eng::GameObject* FxManager::SpawnFxWinCelebration(eng::Transform* parent) {
+    eng::Camera* camera = eng::Camera::main();
+    const eng::Vec3 centre = camera ? camera->transform().position() : eng::Vec3{};
+    // In front of the level's art, on the level's plane.
+    return SpawnFxNamed(kWinConfettiTemplate, {centre.x, centre.y, -1}, parent, 1);
 }

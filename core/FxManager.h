@@ -46,6 +46,18 @@ class FxManager : public eng::Component {
     // The chest-room smoke keeps the template's scale.
     eng::GameObject* SpawnFxSmokeChestUI(eng::Vec3 position, eng::Transform* parent);
 
+    // The game's own touch and reward effects (pin sparks, coin bursts, confetti) are templates
+    // named in code rather than fields: the same placement, scaling and 3-second life, with an
+    // error line naming the template when it cannot be loaded.
+    eng::GameObject* SpawnFxNamed(const std::string& templateName, eng::Vec3 position, eng::Transform* parent,
+                                  float scale);
+    // The win's confetti over the level: centred on the main camera's view (a quick burst of
+    // under 1.5 s that blocks nothing), under `parent` so a level change takes it along.
+    eng::GameObject* SpawnFxWinCelebration(eng::Transform* parent);
+
+    static constexpr const char* kCoinBurstTemplate = "Fx_CoinBurst";
+    static constexpr const char* kWinConfettiTemplate = "Fx_WinConfetti";
+
 private:
     eng::GameObject* Spawn(const char* operation, const char* field,
                            const eng::AssetRef<eng::GameObject>& fxTemplate, eng::Vec3 position,

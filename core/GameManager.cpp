@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/FxManager.h"
 #include "core/GameBase.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
@@ -311,6 +312,11 @@ void GameManager::EndGame(EndGameType type, bool forceEndGame, WinType winType) 
     eng::Log::Info(std::string("EndGame ") + ToString(type) +
                    (type == EndGameType::WIN ? std::string(" ") + ToString(winType) : std::string()) +
                    (forceEndGame ? " (forced)" : ""));
+    // A short confetti burst over the level celebrates a win before the end popup comes up.
+    if (type == EndGameType::WIN && FxManager::Instance) {
+        Level* current = LevelManager::Current();
+        FxManager::Instance->SpawnFxWinCelebration(current ? &current->transform() : nullptr);
+    }
     if (LevelManager::Instance)
         LevelManager::Instance->OnEndGame(type);
     else

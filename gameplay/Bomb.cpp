@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/tween/Sequence.h"
 #include "gameplay/Character.h"
 #include "gameplay/Knockback.h"
@@ -14,6 +16,10 @@
 #include "gameplay/TargetGirl.h"
 
 namespace {
+
+// The camera shake of a blast: short and decaying, so play reads on at once.
+constexpr float kShakeSeconds = 0.4f;
+constexpr float kShakeAmplitude = 0.22f;
 
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -35,6 +41,8 @@ void Bomb::Explode() {
         eng::GameObject* parent = gameObject()->parent();
         FxManager::Instance->SpawnFxSmoke(transform().position(), parent ? &parent->transform() : nullptr, 1);
     }
+    // The blast shakes the view for a moment.
+    eng::CameraShake::Shake(eng::Camera::main(), kShakeSeconds, kShakeAmplitude);
 }
 
 void Bomb::OnTriggerBegin2D(eng::Collider2D* other) {

@@ -57,6 +57,11 @@ void Money::Collect() {
     if (FxManager::Instance)
         FxManager::Instance->SpawnFxPoliceHit(transform().position() + eng::Vec3{0, 0, -0.5f},
                                               parent ? &parent->transform() : nullptr, 1);
+    // A spray of coins answers the pickup.
+    if (FxManager::Instance)
+        FxManager::Instance->SpawnFxNamed(FxManager::kCoinBurstTemplate,
+                                          transform().position() + eng::Vec3{0, 0, -0.5f},
+                                          parent ? &parent->transform() : nullptr, 1);
     eng::Log::Info("Money " + name() + " collected: +" + std::to_string(moneyAmount));
     self->SetActive(false);
     if (SoundManager::Instance) SoundManager::Instance->PlayFxSound(SoundType::MONEY_COLLECT);

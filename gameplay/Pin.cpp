@@ -3,11 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "core/FxManager.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/SoundManager.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/tween/TweenBuilders.h"
 #include "gameplay/Character.h"
 
 namespace {
@@ -138,4 +142,98 @@ float Pin::PullDuration(float pullSpeed) const {
     const eng::Vec3 start = startPosition ? startPosition->transform().position() : _startWorldPosition;
     const eng::Vec3 end = endPosition ? endPosition->transform().position() : _endWorldPosition;
     return DistanceXY(start, end) * 0.5f / pullSpeed;
+}
+
+void Pin::TouchAnswer() {
+    eng::GameObject* handle = gameObject()->FindChild("Handle");
+    const eng::Vec3 at =
+        (handle ? handle->transform().position() : transform().position()) + eng::Vec3{0, 0, -0.5f};
+    // The spark belongs to the level, not to the pin: a pin that leaves must not take it along.
+    if (FxManager::Instance) {
+        eng::GameObject* holder = gameObject()->parent();
+        FxManager::Instance->SpawnFxNamed(kSparkTemplate, at, holder ? &holder->transform() : nullptr, 1);
+    }
+
+    StopWobble();
+    for (size_t i = 0; i < gameObject()->childCount(); ++i) {
+        eng::GameObject* part = gameObject()->child(i);
+        if (part->GetComponentInChildren<eng::Renderer>(true))
+            _wobbleParts->push_back({part, part->transform().localPosition()});
+    }
+    if (_wobbleParts->empty()) return;
+    // Across the shaft in the pin's own frame: the local y of its children.
+    _wobble = eng::TweenFloat(
+        *this, [] { return 0.0f; },
+        [this](float t) {
+            const float offset = kWobbleAmplitude * (1 - t) * std::sin(t * 3.14159265f * 5);
+            for (const WobblePart& w : *_wobbleParts)
+                if (eng::GameObject* part = w.part.get())
+                    part->transform().SetLocalPosition(w.rest + eng::Vec3{0, offset, 0});
+        },
+        1.0f, kWobbleDuration);
+    (*_wobble)->SetEase(eng::Ease::Linear).OnComplete([this] { StopWobble(); });
+}
+
+void Pin::StopWobble() {
+    if (*_wobble) {
+        eng::TweenPtr running = *_wobble;
+        _wobble = nullptr;
+        running->Kill();
+    }
+    // Every part goes back to exactly where it rested.
+    for (const WobblePart& w : *_wobbleParts)
+        if (eng::GameObject* part = w.part.get()) part->transform().SetLocalPosition(w.rest);
+    _wobbleParts->clear();
+}
+
+void Pin::LeaveAfterPull(float slideDuration) {
+    if (*_leave) (*_leave)->Kill();
+    eng::Vec3 dir = _endWorldPosition - _startWorldPosition;
+    dir.z = 0;
+    const float len = std::hypot(dir.x, dir.y);
+    // Markers at the same place give no direction: the pin leaves towards its handle, the way
+    // the pin art points a pull.
+    if (len > 1e-5f) {
+        dir = dir * (1 / len);
+    } else {
+        const eng::Vec3 right = transform().right();
+        dir = eng::Vec3{-right.x, -right.y, 0};
+    }
+    // The whole pin passes its end place: from the handle ring to the tail tip, in world units.
+    const float along = (pinLength * 2 + 0.05f + 0.16f + 0.6f) * std::fabs(transform().lossyScale().x);
+    // The art fades on the way, so the pin is out of sight also where no wall covers it (a pin
+    // pulled inside the level, or a wide screen that shows beyond the frame).
+    struct Tint {
+        eng::Ref<eng::Renderer> renderer;
+        eng::Color color, outline;
+    };
+    auto tints = std::make_shared<std::vector<Tint>>();
+    for (eng::Renderer* r : gameObject()->GetComponentsInChildren<eng::Renderer>(true)) {
+        auto* shape = dynamic_cast<eng::ShapeRenderer*>(r);
+        tints->push_back({r, r->color, shape ? shape->outlineColor : eng::Color{}});
+    }
+    auto from = std::make_shared<eng::Vec3>();
+    _leave = eng::TweenFloat(
+        *this,
+        [this, from] {
+            *from = transform().position();
+            return 0.0f;
+        },
+        [this, from, dir, along, tints](float t) {
+            // Ease in: it starts from rest at the end marker and speeds into the wall.
+            transform().SetPosition(*from + dir * (along * t * t));
+            const float keep = t < 0.4f ? 1.0f : std::max(0.0f, 1 - (t - 0.4f) / 0.6f);
+            for (const Tint& tint : *tints)
+                if (eng::Renderer* r = tint.renderer.get()) {
+                    r->color = tint.color.WithAlpha(tint.color.a * keep);
+                    if (auto* shape = dynamic_cast<eng::ShapeRenderer*>(r))
+                        shape->outlineColor = tint.outline.WithAlpha(tint.outline.a * keep);
+                }
+        },
+        1.0f, kLeaveDuration);
+    (*_leave)->SetEase(eng::Ease::Linear).SetDelay(slideDuration + kLeaveHold).OnComplete([this] {
+        StopWobble();
+        eng::Log::Info("Pin " + name() + " left the level");
+        gameObject()->SetActive(false);
+    });
 }

@@ -10,12 +10,15 @@
 // positions, while a pull's duration uses the markers' positions at the moment of the pull.
 #pragma once
 
+#include <vector>
+
 #include "core/GameTypes.h"
 #include "core/SoundType.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/tween/Tween.h"
 #include "gameplay/Railway.h"
 
 class Pin : public eng::Component {
@@ -51,6 +54,16 @@ class Pin : public eng::Component {
     static constexpr float kRailScalePerLength = 1.65f;
     // Extra seconds after a pull's slide before its state settles.
     static constexpr float kSettleDelay = 0.5f;
+    // A pulled one-way pin rests this long at its end marker, then slides on out of sight (into
+    // the wall or the frame, whose covers draw over it) for kLeaveDuration and is switched off.
+    // Both together stay below kSettleDelay, so it is gone before its state settles.
+    static constexpr float kLeaveHold = 0.08f;
+    static constexpr float kLeaveDuration = 0.3f;
+    // The touch answer: a wobble of the pin's art across the shaft, decaying.
+    static constexpr float kWobbleDuration = 0.24f;
+    static constexpr float kWobbleAmplitude = 0.07f;
+    // The spark at the handle, spawned through the FxManager.
+    static constexpr const char* kSparkTemplate = "Fx_PinSpark";
 
     void Reflect(eng::FieldVisitor& v) override;
     // Lays out the shaft, tail and rail.
@@ -79,7 +92,23 @@ protected:
     // Re-opens the pull permission when a pull taken by the press handler completes, whether or
     // not the finger is still down (a pull taken by a sweep leaves it closed).
     static void ReArmAfterPress();
+    // The answer to every accepted touch: a spark at the handle and a short wobble of the pin's
+    // art (its children with renderers; the collider and the pin's own position stay put, so
+    // physics and the pull's path are untouched).
+    void TouchAnswer();
+    // Once the slide of `slideDuration` seconds has ended: rest, slide on along the pull's
+    // direction by the pin's whole length while fading, then switch the pin's object off.
+    void LeaveAfterPull(float slideDuration);
 
 private:
     void LayOutRailway();
+    // The art children the wobble moves, with their resting local positions.
+    struct WobblePart {
+        eng::Ref<eng::GameObject> part;
+        eng::Vec3 rest;
+    };
+    void StopWobble();
+    eng::Runtime<std::vector<WobblePart>> _wobbleParts;
+    eng::Runtime<eng::TweenPtr> _wobble;
+    eng::Runtime<eng::TweenPtr> _leave;
 };

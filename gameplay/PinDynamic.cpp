@@ -36,6 +36,8 @@ void PinDynamic::OnPointerPress() {
     eng::Vec3 p;
     if (!PointerWorld(p)) return;
     _offset = p - transform().position();
+    // A dragged pin stays in the level: the press only gets the touch answer.
+    TouchAnswer();
 }
 
 void PinDynamic::OnPointerDrag() {

@@ -39,4 +39,6 @@ void PinMoving::Pull(bool fromPress) {
     (*seq)->SetLink(*this);
     KeyPinStep();
     PlaySound(SoundType::PULL_PIN);
+    // A two-way pin stays in the level: it only answers the touch.
+    TouchAnswer();
 }

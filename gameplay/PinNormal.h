@@ -2,6 +2,8 @@
 // marker to its end marker (ease OutSine). It settles in END_POS half a second after it arrives.
 // Each accepted pull closes the pull permission; a pull taken by a press re-opens it when it
 // settles, a pull taken by a sweep does not, so one sweep pulls at most one pin.
+// Every pull answers at once with a spark and a wobble; once at its end marker the pin slides on
+// out of sight and is switched off before it settles (its state still settles as above).
 #pragma once
 
 #include "engine/tween/Sequence.h"

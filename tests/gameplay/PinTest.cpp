@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/FxManager.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
@@ -18,6 +20,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ShapeRenderer.h"
 #include "gameplay/Character.h"
 #include "gameplay/PinDynamic.h"
 #include "gameplay/PinMoving.h"
@@ -186,16 +189,89 @@ TEST_F(PinTest, TouchSlidesAOneTouchPinToItsEndThenSettles) {
     EXPECT_EQ(pin->state, PinState::END_POS);
     EXPECT_FALSE(gm_->allowMovingPin);  // taken by the sweep: the touch stays spent
 
-    // Touched again at its end: it runs the pull once more and stays where it is.
+    // It has left the level by then: a touch where it stood finds nothing.
+    EXPECT_FALSE(pin->gameObject()->activeSelf());
     Lift();
     Input::InjectPointerDown(OnShaft({-3, 0, 0}));
     Frame();
     Frame();
-    EXPECT_EQ(pin->state, PinState::MOVING);
-    EXPECT_EQ(CountLines("PlayFxSound with name: PIN_NORMAL"), 2);
-    Run(2.0f);
     EXPECT_EQ(pin->state, PinState::END_POS);
+    EXPECT_EQ(CountLines("PlayFxSound with name: PIN_NORMAL"), 1);
+}
+
+TEST_F(PinTest, APulledPinSlidesOnOutOfSightAndIsSwitchedOffWithItsBlockingSlideUnchanged) {
+    GameObject* fxHolder = GameObject::Create("Fx");
+    fxHolder->SetActive(false);
+    FxManager::Instance = fxHolder->AddComponent<FxManager>();
+    PinNormal* pin = Spawn<PinNormal>("PinNormal", {0, 0, 0});
+    ASSERT_TRUE(pin);
+    pin->endPosition->transform().SetLocalPosition({-3, 0, 0});  // distance 3, speed 2: 0.75 s
+    pin->_endWorldPosition = pin->endPosition->transform().position();
+    GameObject* body = pin->pinBody.get();
+    const Vec3 bodyRest = body->transform().localPosition();
+
+    gm_->allowMovingPin = true;
+    pin->OnPointerHover();
+    // The touch answers at once: a spark in the level at the handle, and the art wobbles.
+    GameObject* spark = nullptr;
+    for (size_t i = 0; i < levelObject_->childCount(); ++i)
+        if (levelObject_->child(i)->name().find("Fx_PinSpark") != std::string::npos)
+            spark = levelObject_->child(i);
+    ASSERT_NE(spark, nullptr);
+    EXPECT_NEAR(spark->transform().position().x, -0.3f, 1e-4f);
+    Frame();
+    Frame();
+    EXPECT_NE(body->transform().localPosition().y, bodyRest.y);
+
+    // The part that clears the way is the slide it always was: ease OutSine to the end marker,
+    // its collider moving with it.
+    float t = 2 * kFrame;
+    for (; t < 0.8f - 1e-4f; t += kFrame) {
+        const float expected = t >= 0.75f ? -3.0f : -3.0f * std::sin(t / 0.75f * 1.5707963f);
+        EXPECT_NEAR(pin->transform().position().x, expected, 2e-3f) << "at " << t << " s";
+        Frame();
+    }
     EXPECT_NEAR(pin->transform().position().x, -3, 1e-4f);
+    EXPECT_TRUE(pin->gameObject()->activeSelf());
+    EXPECT_EQ(body->transform().localPosition().y, bodyRest.y);  // the wobble has ended exactly
+
+    // Then it slides on along the pull, past its whole length, fades, and is switched off
+    // before it settles; the settle itself keeps its time.
+    Run(0.35f);
+    EXPECT_FALSE(pin->gameObject()->activeSelf());
+    EXPECT_LT(pin->transform().position().x, -3 - 2.5f);
+    EXPECT_EQ(pin->GetComponentInChildren<eng::ShapeRenderer>(true)->color.a, 0);
+    EXPECT_EQ(pin->state, PinState::MOVING);
+    Run(0.15f);
+    EXPECT_EQ(pin->state, PinState::END_POS);
+    EXPECT_EQ(CountLines("left the level"), 1);
+    FxManager::Instance.Reset();
+}
+
+TEST_F(PinTest, MovingAndDraggedPinsAnswerTheTouchButStayInTheLevel) {
+    struct Case {
+        const char* kind;
+        Vec3 at;
+    } cases[] = {{"PinMoving", {0, -2, 0}}, {"PinDynamic", {0, 2, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Pin* pin = Spawn<Pin>(c.kind, c.at);
+        ASSERT_TRUE(pin);
+        GameObject* handle = pin->gameObject()->FindChild("Handle");
+        ASSERT_NE(handle, nullptr);
+        const Vec3 rest = handle->transform().localPosition();
+        gm_->allowMovingPin = true;
+        Input::InjectPointerDown(OnShaft(c.at));
+        Frame();
+        Frame();
+        EXPECT_NE(handle->transform().localPosition().y, rest.y) << "the touch shows on the pin";
+        Lift();
+        Run(2.0f);
+        EXPECT_TRUE(pin->gameObject()->activeSelf());
+        EXPECT_EQ(handle->transform().localPosition().y, rest.y);
+        EXPECT_EQ(handle->transform().localPosition().x, rest.x);
+        EXPECT_EQ(CountLines("left the level"), 0);
+    }
 }
 
 TEST_F(PinTest, SettleTimeFollowsMarkerDistanceAndSpeed) {
@@ -219,7 +295,9 @@ TEST_F(PinTest, SettleTimeFollowsMarkerDistanceAndSpeed) {
         EXPECT_EQ(pin->state, PinState::MOVING);
         Run(0.1f);
         EXPECT_EQ(pin->state, PinState::END_POS);
-        EXPECT_NEAR(pin->transform().position().x, -c.distance, 1e-4f);
+        // Gone by then: slid on past its end marker and switched off.
+        EXPECT_FALSE(pin->gameObject()->activeSelf());
+        EXPECT_LT(pin->transform().position().x, -c.distance - 2.5f);
         eng::DestroyImmediate(pin->gameObject());
     }
 }
@@ -286,6 +364,8 @@ TEST_F(PinTest, APressedPullReArmsWhenItSettlesEvenAfterTheFingerLifted) {
 
         // Taken by a sweep: it stays closed after the pull settles.
         eng::DestroyImmediate(a->gameObject());
+        // The lifted pointer rests elsewhere, so the new pin is not taken by a hover as it appears.
+        Input::InjectPointerMove(Empty());
         Pin* swept = Spawn<Pin>(c.kind, {0, 0, 0});
         TouchDownOnEmpty();
         SweepTo(OnShaft({0, 0, 0}));
@@ -348,12 +428,12 @@ TEST_F(PinTest, KeyPinsStartTheMainCharacterOnTheirFirstPullOnly) {
     main_->allowMoving = false;
     Run(2.0f);
     Lift();
-    Input::InjectPointerDown(OnShaft({-2.4f, 0, 0}));
-    Frame();
-    Frame();
-    ASSERT_EQ(key->state, PinState::MOVING);  // pulled again, but no longer a key
+    // The pulled key pin has left the level; pulled once more (by hand), it is no longer a key.
+    gm_->allowMovingPin = true;
+    key->OnPointerHover();
+    ASSERT_EQ(key->state, PinState::MOVING);
     EXPECT_FALSE(main_->allowMoving);
-    Lift();
+    Run(2.0f);
 
     PinMoving* movingKey = Spawn<PinMoving>("PinMoving", {0, -2, 0});
     ASSERT_TRUE(movingKey);
