@@ -15,6 +15,7 @@
 #include "engine/render/Geometry.h"
 #include "engine/render/OverlayContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteLoader.h"
 #include "engine/render/Texture.h"
@@ -22,18 +23,6 @@
 namespace eng {
 
 ENG_REGISTER_MODULE(RenderModule);
-
-namespace {
-
-struct Sorted {
-    Renderer* r;
-    int layer;
-    int order;
-    float z;
-    size_t seq;
-};
-
-}  // namespace
 
 RenderModule::RenderModule() {
     if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG))
@@ -207,28 +196,20 @@ void RenderModule::DrawFrame() {
         Log::Error("render: no live camera, the scene is not drawn");
     }
 
-    std::vector<Sorted> order;
+    std::vector<Renderer*> seen;
     for (Camera* cam : cameras) {
         RenderContext ctx{cam->WorldToScreenMatrix(), width_, height_, cam->UnitsToPixels(), cam};
         const Rect view = cam->WorldViewRect();
-        order.clear();
-        for (size_t k = 0; k < worldRenderers.size(); ++k) {
-            Renderer* r = worldRenderers[k];
+        seen.clear();
+        for (Renderer* r : worldRenderers) {
             if (!cam->SeesLayer(r->gameObject()->layer())) continue;
             Rect b;
             if (r->GetWorldBounds(b) && !geom::Overlaps(b, view)) continue;
-            order.push_back(
-                {r, SortingLayers::Index(r->sortingLayer), r->sortingOrder, r->transform().position().z, k});
+            seen.push_back(r);
         }
-        std::sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
-            if (a.layer != b.layer) return a.layer < b.layer;
-            if (a.order != b.order) return a.order < b.order;
-            if (a.z != b.z) return a.z > b.z;
-            return a.seq < b.seq;
-        });
         list_.Clear();
-        for (const Sorted& s : order)
-            s.r->Draw(list_, ctx);
+        for (Renderer* r : SortForDrawing(seen))
+            r->Draw(list_, ctx);
         list_.Flush(renderer_);
     }
 

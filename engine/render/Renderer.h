@@ -1,6 +1,7 @@
 // Base of everything the render module draws. World renderers are drawn for each camera,
 // sorted by (sorting layer, sortingOrder, world z descending so farther first, then the order
-// they became live). Screen-space renderers (UI canvases) draw in screen pixels after the world,
+// they became live); the members of a SortingGroup are drawn together at the group's place (see
+// SortingGroup.h). Screen-space renderers (UI canvases) draw in screen pixels after the world,
 // ordered by sortingOrder alone.
 #pragma once
 

@@ -279,7 +279,7 @@ TEST_F(CharacterTest, PinsSteerOrStopTheCharacterThatTouchesThem) {
 TEST_F(CharacterTest, RunRestartsOnLandingAndFallingStartsOffAPin) {
     Floor({0, -1, 0}, 6);
     GameObject* ledge = Floor({0, 1, 0}, 2);
-    Character* hero = Spawn({0, 1.85f, 0}, true);
+    Character* hero = Spawn({0, 2.0f, 0}, true);  // just above the ledge: the robber is 1.5 tall
     Run(0.3f);  // settles on the ledge
     ASSERT_TRUE(hero->isOnGound);
     hero->OnChangeMovingDirection(MovingDirection::RIGHT, false);

@@ -73,11 +73,11 @@ protected:
         return obj->AddComponent<Character>();
     }
     // A solid wall on the ground layer (it blocks the officers' sight).
-    eng::GameObject* AddWall(eng::Vec3 at) {
+    eng::GameObject* AddWall(eng::Vec3 at, float width = 0.3f) {
         eng::GameObject* wall = eng::GameObject::Create("Wall", root_);
         wall->SetLayer(eng::Layers::NameToLayer("Ground"));
         wall->transform().SetPosition(at);
-        wall->AddComponent<eng::BoxCollider2D>()->size = {0.3f, 4};
+        wall->AddComponent<eng::BoxCollider2D>()->size = {width, 4};
         return wall;
     }
     std::vector<eng::GameObject*> Bullets() const {
@@ -191,7 +191,9 @@ TEST_F(PoliceTest, GunOfficerKeepsFiringAtItsTargetAndBulletsFlyPastTheDeadToThe
     Police* officer = SpawnPolice("Police_Gun", {0, 0, 0});
     Character* target = AddCharacter("Target", {3, 0, 0}, true);
     AddCharacter("Bystander", {-40, 0, 0});
-    eng::GameObject* wall = AddWall({6, 0, 0});
+    // A thick wall: a bullet moves 0.24 units a physics step, and the muzzle of the taller
+    // officer sits farther out, so a thin one would be passed halfway before the contact.
+    eng::GameObject* wall = AddWall({6.35f, 0, 0}, 1.0f);
     Step(2);
     eng::Audio::DrainPlayed();
     GameSeconds(0.6f);  // aims, shoots, the bullet flies 2.3 units
@@ -368,7 +370,7 @@ TEST_F(PoliceTest, CombatLevelPairsFightToTheEndAndTheLastOfficerOutlivesTheLast
     Police* first = SpawnPolice("Police_Hand", {0, 0, 0});
     Police* second = SpawnPolice("Police_Hand", {40, 0, 0});
     Character* a = spawnCharacter({-3, 0, 0});
-    Character* b = spawnCharacter({36, 0, 0});
+    Character* b = spawnCharacter({35, 0, 0});  // outside the second officer's sight at first
     level_->policesInTargetCombat = {first, second};
     Step(2);
     ASSERT_EQ(level_->charactersInThisLevel.size(), 2u);
