@@ -29,12 +29,12 @@ ArtSet Make(const char* prefix, const std::vector<std::string>& colours) {
 
 const std::vector<ArtSet>& GeneratedSets() {
     static const std::vector<ArtSet> sets = {
-        // The classic set: a warm sunset over sandstone and brick.
-        Make("Level_", {"#F7D3A6", "#FCE7CC", "#C97B4A", "#7E4624", "#9A7B6F", "#5C463E", "#E3B23C",
-                        "#8F6C16", "#D64545", "#7A1F1F", "#A9683F"}),
-        // The third set: cool mint walls over slate and violet.
-        Make("Level_OP3_", {"#C8E6D0", "#E4F4E9", "#7D8FA6", "#46556B", "#5E6E8C", "#323D52", "#B794D6",
-                            "#6B4A8C", "#F28482", "#A23B3A", "#66778F"}),
+        // The classic set: a desert canyon — sand, sandstone strata, weathered dark planks.
+        Make("Level_", {"#FFD49A", "#FFF6E6", "#E2A862", "#8A5A2B", "#C8703F", "#6E3519", "#8E5A36",
+                        "#4A2B17", "#D64545", "#7A1F1F", "#C98F4E"}),
+        // The third set: a bank vault at night — steel floors and walls, dark metal grates.
+        Make("Level_OP3_", {"#1C2546", "#2C365C", "#3C4657", "#1E2530", "#6B7A8F", "#2B3440", "#2E3A48",
+                            "#141B24", "#F25C54", "#8C1F1A", "#252C3D"}),
     };
     return sets;
 }
@@ -68,6 +68,14 @@ nlohmann::json Recolour(const nlohmann::json& level, const ArtSet& set) {
         }
     }
     return level;
+}
+
+bool IsGeneratedFrom(const std::string& fileName) {
+    const std::string prefix = kDefaultPrefix;
+    if (fileName.rfind(prefix, 0) != 0) return false;
+    const std::string suffix = fileName.substr(prefix.size());
+    return suffix.size() > 5 && suffix.substr(suffix.size() - 5) == ".json" &&
+           suffix != std::string(kFrame) + ".json";
 }
 
 std::string FileText(const nlohmann::json& level) {

@@ -3,6 +3,10 @@
 // with the level geometry recoloured: each colour of the default palette maps to one colour of
 // the other set. Objects from shared templates (characters, pins, police, targets) keep their own
 // colours, since they are not written in the level file.
+//
+// Each set's frame ("Level_OP2_Frame", "Level_Frame", "Level_OP3_Frame") is its own: the
+// backdrop of its theme and the LevelDecor that dresses the recoloured geometry, keyed by the
+// set's role colours (which must be the ones this palette writes). Frames are not generated.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -19,6 +23,13 @@ struct ArtSet {
 
 // The default set's prefix.
 inline constexpr const char* kDefaultPrefix = "Level_OP2_";
+
+// The shared frame's name after the set prefix; frames are authored per set, not generated.
+inline constexpr const char* kFrame = "Frame";
+
+// True for a default-set level file ("Level_OP2_<n>.json") the other sets are generated from
+// (not the frame, not other files).
+bool IsGeneratedFrom(const std::string& fileName);
 
 // The sets generated from the default one.
 const std::vector<ArtSet>& GeneratedSets();

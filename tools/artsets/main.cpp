@@ -1,5 +1,6 @@
 // Writes the generated art sets of every level: for each "Level_OP2_<n>.json" in the templates
-// folder, "Level_<n>.json" and "Level_OP3_<n>.json" (see ArtSets.h). Run it after editing a level:
+// folder, "Level_<n>.json" and "Level_OP3_<n>.json" (see ArtSets.h). The frames are authored per
+// set and left alone. Run it after editing a level:
 //   pinheist_artsets content/templates
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     int written = 0, failed = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(artsets::kDefaultPrefix, 0) != 0 || entry.path().extension() != ".json") continue;
+        if (!artsets::IsGeneratedFrom(name)) continue;
         const std::string suffix = name.substr(std::string(artsets::kDefaultPrefix).size());
         std::ifstream in(entry.path());
         nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
