@@ -14,7 +14,8 @@ bool ParseUInt(const std::string& s, uint64_t max, uint64_t& out) {
 
 const char* Usage() {
     return "usage: pinheist [--headless] [--content DIR] [--data DIR] [--scene NAME] [--seed N]\n"
-           "                [--screen WxH] [--script FILE] [--dump FILE] [--debug]\n";
+           "                [--screen WxH] [--script FILE] [--dump FILE] [--debug]\n"
+           "                [--platform android|ios|desktop] [--collector URL]\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -45,6 +46,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.scriptFile)) return false;
         } else if (a == "--dump") {
             if (!value(o.dumpFile)) return false;
+        } else if (a == "--platform") {
+            if (!value(v)) return false;
+            if (!eng::Platform::ParseKind(v, o.platform)) {
+                error = "--platform needs android, ios or desktop, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--collector") {
+            if (!value(v)) return false;
+            o.collector = v;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             uint64_t n = 0;

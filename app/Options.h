@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/Platform.h"
+
 namespace app {
 
 struct Options {
@@ -18,6 +20,10 @@ struct Options {
     std::string scriptFile;
     std::string dumpFile;  // empty: dumps go to stdout
     bool debug = false;    // debug mode: the home screen's debug button and the developers' screen
+    // The kind of device the game poses as: phone-only rules (analytics events, vibration) run
+    // on android and ios.
+    eng::Platform::Kind platform = eng::Platform::Kind::Desktop;
+    std::optional<std::string> collector;  // analytics collector URL; unset: the configured one
     bool help = false;
 };
 

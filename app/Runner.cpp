@@ -32,6 +32,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "services/AdSdk.h"
+#include "services/AnalyticsService.h"
 
 namespace app {
 namespace {
@@ -66,6 +67,7 @@ Runner::Runner(const Options& opt) : opt_(opt) {}
 
 Runner::~Runner() {
     delete world_;
+    AnalyticsService::StopSending();  // events of the teardown still go to the outbox
     eng::Prefs::Close();
     if (dumpOut_ && dumpOut_ != stdout) std::fclose(dumpOut_);
 }
@@ -125,6 +127,7 @@ bool Runner::Start(std::string& error) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     eng::LinkOpener::SetHeadless(opt_.headless);
+    eng::Platform::SetKind(opt_.platform);
     GameManager::debugModeRequested = opt_.debug;
     if (opt_.seed)
         eng::Random::Seed(*opt_.seed);
@@ -138,6 +141,8 @@ bool Runner::Start(std::string& error) {
     wo.screenHeight = opt_.screenHeight;
     wo.headless = opt_.headless;
     world_ = new eng::World(wo);
+    AnalyticsService::StartSending(opt_.dataDir.empty() ? eng::Prefs::DefaultDataDir() : opt_.dataDir,
+                                   opt_.collector);
 
     std::string scene = opt_.scene.empty() ? FirstScene() : opt_.scene;
     if (!eng::SceneManager::LoadNow(scene, eng::LoadSceneMode::Single)) {

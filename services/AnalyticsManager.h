@@ -9,6 +9,7 @@
 // configuration) is added on top.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class AnalyticsManager : public eng::Component {
     static inline eng::Ref<AnalyticsManager> Instance;
 
     void OnCreate() override;
+
+    // The service's predefined login event.
+    static constexpr const char* kEventLogin = "login";
 
     // True exactly when the game runs on an Android or iOS device.
     static bool isMobile();
@@ -64,12 +68,29 @@ class AnalyticsManager : public eng::Component {
     // "on_event_video_reward_from_IAP_shop", no parameters: free coins by video in the coin shop.
     static void LogEventVideoRewardFromIAPShop();
 
+    // Offered for screens that do not exist yet; nothing calls them today. LogEventInit sends the
+    // login event (and logs nothing when that fails); "buyHat" / "buyPet" carry "buy-hat-<i>" /
+    // "buy-pet-<i>", "buildingCastle" carries "build-<world>_<item>"; the rest have no parameters.
+    static void LogEventInit();
+    static void LogEventOnClick1kMoneyBtn();
+    static void LogEventOnClickBuyHat(int hatIndex);
+    static void LogEventOnClickBuyPet(int petIndex);
+    static void LogEventOnClickRandomTrail();
+    static void LogEventOnSkipReward();
+    static void LogEventOnShowAdInter();
+    static void LogEventOnClickOpenShop();
+    static void LogEventOnClickOpenCastle();
+    static void LogEventOnBuildingCastle(int worldIndex, int itemIndex);
+
     // Names the service gives the level-name and level parameters.
     static constexpr const char* kParameterLevelName = "level_name";
     static constexpr const char* kParameterLevel = "level";
 
 private:
     using Parameters = std::vector<AnalyticsParameter>;
-    static void Send(const char* label, const std::string& eventName, const Parameters& parameters);
+    // Builds the parameters and sends, inside one guard: a failure is logged with `label` (none
+    // when `label` is null) and swallowed.
+    static void Send(const char* label, const std::string& eventName, const std::function<Parameters()>& build);
+    static void Send(const char* label, const std::string& eventName);
     static void LogLevelEvent(const std::string& eventName, int levelId, const std::string& mapName);
 };

@@ -7,9 +7,16 @@
 // The record belongs to the running world: it is emptied whenever a world is created, so each
 // test and each run starts from no events. It keeps at most kMaxRecorded events, dropping the
 // oldest first.
+//
+// Behind the record, once StartSending() has run (the game executable does at start-up), every
+// event also goes to the outbox in the data folder and from there to the collector
+// (AnalyticsSender, AnalyticsOutbox); the main thread's share is one short hand-over.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,6 +63,21 @@ public:
     // "<event> <name>=<value> …", values in plain decimal (doubles in their shortest exact form).
     static std::string Describe(const AnalyticsEvent& event);
     static std::string ValueText(const AnalyticsValue& value);
+
+    // Starts the outbox and its sender: <dataDir>/analytics.sqlite (in memory when dataDir is
+    // empty), settings from content/config/AnalyticsConfig.json, its collectorUrl replaced by
+    // `collector` when given (an empty one means none; a URL that is not http or https is refused
+    // with an error line and means none). A running sender is stopped first.
+    static void StartSending(const std::string& dataDir, const std::optional<std::string>& collector);
+    // Stops the sender (bounded wait, see AnalyticsSender) and writes its last log lines.
+    static void StopSending();
+    // The running sender, or none.
+    static class AnalyticsSender* Sender();
+    // Writes the sender's queued log lines to the game's log; the world does so every frame.
+    static void PumpSenderLog();
+
+    // Tests: called with each event's name before it is recorded; what it throws reaches the caller.
+    static void SetFaultForTesting(std::function<void(const std::string& name)> fault);
     // {"name": "...", "params": [{"name": ..., "value": ...}, …]}: an ordered list, since the
     // order of the parameters is part of the event.
     static nlohmann::json ToJson(const AnalyticsEvent& event);
