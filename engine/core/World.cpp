@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 
 namespace eng {
@@ -36,6 +37,7 @@ World::World(const WorldOptions& opt) : options_(opt) {
         std::abort();
     }
     current_ = this;
+    MainThread::Open();
     ResetSceneManagerState();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     persistent_->loaded_ = true;
@@ -46,6 +48,7 @@ World::World(const WorldOptions& opt) : options_(opt) {
 }
 
 World::~World() {
+    MainThread::Close();  // tasks still queued or posted from now on never run
     // Tear every object down with its hooks, newest scene first, then the modules.
     while (!scenes_.empty())
         UnloadScene(scenes_.back().get());
@@ -270,7 +273,8 @@ void World::Tick(float realDt) {
     for (size_t i = 0, n = live_.size(); i < n; ++i)
         if (Component* c = live_[i]; c && c->started_) c->OnUpdate();
 
-    // 4. Tweens, animation, routines.
+    // 4. Main-thread tasks posted by other threads, then tweens, animation, routines.
+    MainThread::RunPending();
     for (auto& m : modules_)
         m->AfterUpdate(deltaTime, unscaledDeltaTime);
 

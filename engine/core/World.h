@@ -7,7 +7,8 @@
 //   2. Input: pointer and key events of the frame (UI events, then collider press / drag /
 //      release / hover).
 //   3. First-frame hooks (OnStart) due, then per-frame hooks (OnUpdate).
-//   4. Tweens, animation state machines (clip events fire here), routines resumed each frame.
+//   4. Main-thread tasks (MainThread.h), then tweens, animation state machines (clip events fire
+//      here), routines resumed each frame.
 //   5. After-frame hooks (OnLateUpdate); rendering; overlay; end-of-frame routines; scene loads;
 //      deferred destruction.
 // Since input (2) runs before the per-frame hooks (3), a pointer press on a collider is handled
