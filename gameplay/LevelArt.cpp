@@ -237,8 +237,10 @@ void Rivets(Painter& p, float x, float y) {
 }
 
 void VaultGround(Painter& p, float w, float h) {
-    p.Box({0, 0}, {w, h}, 0x3C4657, 1, 0.06f);
+    p.Box({0, 0}, {w, h}, 0x48546A, 1, 0.06f);
     const float top = h * 0.5f;
+    if (h > 0.5f) p.Box({0, top - 0.19f}, {w - 0.06f, 0.05f}, 0x6A7890);
+    p.Box({-w * 0.5f + 0.035f, -0.06f}, {0.04f, h - 0.2f}, 0x6A7890, 0.8f);
     p.Box({0, top - 0.08f}, {w, 0.16f}, 0x8A99AD, 1, 0.04f);
     const float tread = Budgeted(0.3f, w, 0.3f, 30);
     for (float x = -w * 0.5f + 0.15f; x < w * 0.5f - 0.08f; x += tread)
