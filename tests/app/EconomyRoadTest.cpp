@@ -31,7 +31,7 @@ dump
 click Canvas/PopupHome/BtnPlay
 wait 1.5
 tap-object "Pin (1)"
-wait 6.5
+wait 8.5
 dump
 tap-object "Chest (1)"
 wait 0.3

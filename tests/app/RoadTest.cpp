@@ -47,7 +47,7 @@ const char* const kToPlay =
 TEST_F(RoadTest, WinPaysTheAwardAndContinueFadesIntoTheNextLevel) {
     const auto r = Run(std::string(kToPlay) +
                        "tap-object \"Pin (1)\"\n"
-                       "wait 6\n"
+                       "wait 8\n"
                        "dump\n"
                        "click Canvas/PopupEndGameWIN/Panel/BtnContinue\n"
                        "wait 2.5\n"

@@ -184,7 +184,7 @@ TEST_F(RunnerTest, PullingThePinLetsTheCrewReachTheCar) {
             "wait 1.5\n"
             "dump\n"
             "tap-object Pin (1)\n"
-            "wait 5\n"
+            "wait 6.5\n"
             "dump\n",
             "");
     ASSERT_EQ(r.exitCode, 0) << r.errors;

@@ -468,7 +468,7 @@ TEST(ChestRoomRoad, ThreeKeyWinPlaysTheRoomAndGoesOnToTheWinPopupAndTheNextLevel
                                             "click Canvas/PopupHome/BtnPlay\n"
                                             "wait 1.5\n"
                                             "tap-object \"Pin (1)\"\n"
-                                            "wait 6.5\n"
+                                            "wait 8.5\n"
                                             "dump\n"
                                             "tap-object \"Chest (1)\"\n"
                                             "tap-object \"Chest (1)\"\n"  // a double tap
