@@ -95,7 +95,13 @@ void CharacterFace::Refresh(float dt) {
     SpinStars(dt);
 }
 
+void CharacterFace::HoldAll(eng::GameObject& root, FaceExpression e) {
+    for (CharacterFace* face : root.GetComponentsInChildren<CharacterFace>(true))
+        face->Hold(e);
+}
+
 FaceExpression CharacterFace::Decide() const {
+    if (*_holding) return *_held == FaceExpression::Idle ? IdleOrBlink() : *_held;
     if (const Character* c = _character->get()) return DecideForCharacter(*c);
     if (const Police* p = _police->get()) return DecideForPolice(*p);
     if (const TargetGirl* g = _girl->get()) {

@@ -20,7 +20,8 @@
 //              Idle with blinks. A hand officer that has done its one strike outside combat
 //              stands inert but is not dead, so it keeps its stern look.
 //   TargetGirl dead: Dizzy; freed: Joy; captive: Fear.
-//   none       (a model copied into a UI preview) Idle with blinks.
+//   none       (a model copied into a UI preview) Idle with blinks, unless the screen that shows
+//              it holds an expression (the end screens: joy on a win, fear on a loss).
 //
 // Blinks run in scaled time; each face starts at its own point of the blink cycle and blinks at
 // a slightly different rate, so a crowd does not blink in step.
@@ -71,6 +72,14 @@ class CharacterFace : public eng::Component {
 
     static const char* SetName(FaceExpression e);
 
+    // Holds an expression whatever the owner's state (a held Idle still blinks); for the models
+    // that screens show. Every face under `root` is held.
+    void Hold(FaceExpression e) {
+        *_held = e;
+        *_holding = true;
+    }
+    static void HoldAll(eng::GameObject& root, FaceExpression e);
+
 private:
     FaceExpression DecideForCharacter(const Character& c) const;
     FaceExpression DecideForPolice(const Police& p) const;
@@ -81,6 +90,8 @@ private:
     void SpinStars(float dt);
 
     eng::Runtime<FaceExpression> _current{FaceExpression::Idle};
+    eng::Runtime<FaceExpression> _held{FaceExpression::Idle};
+    eng::Runtime<bool> _holding;
     eng::Runtime<bool> _shown;  // a set has been chosen at least once
     eng::Runtime<float> _clock;
     eng::Runtime<float> _phase;

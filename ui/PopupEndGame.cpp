@@ -26,6 +26,7 @@
 #include "engine/tween/TweenBuilders.h"
 #include "engine/ui/Button.h"
 #include "gameplay/Character.h"
+#include "gameplay/CharacterFace.h"
 #include "gameplay/TargetGirl.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
@@ -393,6 +394,8 @@ eng::GameObject* PopupEndGame::BuildModel(eng::GameObject* anchor, const std::st
         return nullptr;
     }
     copy->transform().SetLocalScale({1, 1, 1});
+    // The crew and the girl smile on a win and look scared on a loss.
+    CharacterFace::HoldAll(*copy, modelLoseTfs ? FaceExpression::Fear : FaceExpression::Joy);
     copy->SetActive(true);
     return copy;
 }

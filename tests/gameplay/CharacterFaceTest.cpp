@@ -238,3 +238,20 @@ TEST_F(CharacterFaceTest, OverlappingCharactersDrawAsWholes) {
 }
 
 }  // namespace
+
+// The end screens hold the face of the model they show: joy on a win, fear on a loss, whatever
+// the character's own state says.
+TEST_F(CharacterFaceTest, AHeldExpressionWinsOverTheOwnersState) {
+    GameObject* robber = Spawn("MainCharacter_1", {0, 0, 0});
+    GameObject* girl = Spawn("TargetGirl", {6, 0, 0});
+    Run(0.05f);
+    ASSERT_TRUE(Shows(FaceOf(girl), FaceExpression::Fear)) << "captive";
+    CharacterFace::HoldAll(*robber, FaceExpression::Joy);
+    CharacterFace::HoldAll(*girl, FaceExpression::Joy);
+    Run(0.05f);
+    EXPECT_TRUE(Shows(FaceOf(robber), FaceExpression::Joy));
+    EXPECT_TRUE(Shows(FaceOf(girl), FaceExpression::Joy));
+    FaceOf(robber)->Hold(FaceExpression::Fear);
+    Run(0.05f);
+    EXPECT_TRUE(Shows(FaceOf(robber), FaceExpression::Fear));
+}
