@@ -165,6 +165,50 @@ void DrawGroup(DrawList& l, Color c, Color accent, const Affine2& m) {
     l.FillRoundedRect({0.12f, 0.54f, 0.52f, 0.38f}, 0.18f, c, m);
 }
 
+void DrawGift(DrawList& l, Color c, Color accent, float t, const Affine2& m) {
+    // A wrapped box with a lid, a ribbon across and a bow on top.
+    l.FillRoundedRect({0.14f, 0.46f, 0.72f, 0.44f}, 0.05f, c, m);
+    l.FillRoundedRect({0.08f, 0.32f, 0.84f, 0.17f}, 0.05f, c, m);
+    l.FillRect({0.08f, 0.47f, 0.84f, 0.035f}, accent, m);
+    l.FillRect({0.44f, 0.32f, 0.12f, 0.58f}, accent, m);
+    RoundStroke(l, Arc({0.36f, 0.22f}, 0.10f, 10, 300, 14), 0.07f * t, c, m);
+    RoundStroke(l, Arc({0.64f, 0.22f}, 0.10f, 240, 530, 14), 0.07f * t, c, m);
+    l.FillCircle({0.5f, 0.30f}, 0.06f, c, m);
+}
+
+void DrawShirt(DrawList& l, Color c, Color accent, const Affine2& m) {
+    // A T-shirt: shoulders, short sleeves and a round collar.
+    l.FillPolygon({{0.34f, 0.14f},
+                   {0.66f, 0.14f},
+                   {0.94f, 0.30f},
+                   {0.82f, 0.50f},
+                   {0.74f, 0.45f},
+                   {0.74f, 0.90f},
+                   {0.26f, 0.90f},
+                   {0.26f, 0.45f},
+                   {0.18f, 0.50f},
+                   {0.06f, 0.30f}},
+                  c, m);
+    l.FillEllipse({0.5f, 0.15f}, {0.12f, 0.08f}, accent, m);
+    l.FillRect({0.26f, 0.62f, 0.48f, 0.06f}, accent, m);
+}
+
+void DrawCalendar(DrawList& l, Color c, Color accent, float t, const Affine2& m) {
+    // A page with a header band, two binding rings and a grid of days, one of them marked.
+    l.FillRoundedRect({0.10f, 0.18f, 0.80f, 0.72f}, 0.10f, c, m);
+    l.FillRect({0.10f, 0.36f, 0.80f, 0.04f}, accent, m);
+    for (float x : {0.32f, 0.68f})
+        RoundStroke(l, {{x, 0.10f}, {x, 0.26f}}, 0.08f * t, c, m);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const Rect cell{0.22f + 0.20f * col, 0.50f + 0.18f * row, 0.14f, 0.12f};
+            if (row == 1 && col == 2)
+                l.FillRoundedRect(cell, 0.03f, accent, m);
+            else
+                l.FillRoundedRect({cell.x + 0.03f, cell.y + 0.025f, 0.08f, 0.07f}, 0.02f, accent, m);
+        }
+}
+
 }  // namespace
 
 Rect VectorIcon::GlyphSquare(float w, float h) {
@@ -250,6 +294,15 @@ void VectorIcon::DrawUi(DrawList& list, const UiFrame& frame, float groupAlpha) 
             break;
         case IconGlyph::Group:
             DrawGroup(list, c, accent, m);
+            break;
+        case IconGlyph::Gift:
+            DrawGift(list, c, accent, t, m);
+            break;
+        case IconGlyph::Shirt:
+            DrawShirt(list, c, accent, m);
+            break;
+        case IconGlyph::Calendar:
+            DrawCalendar(list, c, accent, t, m);
             break;
     }
 }

@@ -14,7 +14,7 @@
 namespace eng {
 
 ENG_ENUM(IconGlyph, Coin, Key, Play, Video, Gear, Home, Restart, Back, Lock, Music, Speaker, Vibration, Star,
-         Check, Cross, Skip, Loading, Group)
+         Check, Cross, Skip, Loading, Group, Gift, Shirt, Calendar)
 
 class VectorIcon : public Graphic {
     ENG_COMPONENT(VectorIcon)
