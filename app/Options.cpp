@@ -15,6 +15,7 @@ bool ParseUInt(const std::string& s, uint64_t max, uint64_t& out) {
 const char* Usage() {
     return "usage: pinheist [--headless] [--content DIR] [--data DIR] [--scene NAME] [--seed N]\n"
            "                [--screen WxH] [--script FILE] [--dump FILE] [--debug]\n"
+           "                [--remote-config URL|FILE]\n"
            "                [--platform android|ios|desktop] [--collector URL]\n";
 }
 
@@ -46,6 +47,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.scriptFile)) return false;
         } else if (a == "--dump") {
             if (!value(o.dumpFile)) return false;
+        } else if (a == "--remote-config") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--remote-config needs a URL or a file";
+                return false;
+            }
+            o.remoteConfig = v;
         } else if (a == "--platform") {
             if (!value(v)) return false;
             if (!eng::Platform::ParseKind(v, o.platform)) {

@@ -20,6 +20,9 @@ struct Options {
     std::string scriptFile;
     std::string dumpFile;  // empty: dumps go to stdout
     bool debug = false;    // debug mode: the home screen's debug button and the developers' screen
+    // Where remote configuration comes from (an http(s) URL or a JSON file); unset: the source
+    // of content/config/RemoteConfig.json.
+    std::optional<std::string> remoteConfig;
     // The kind of device the game poses as: phone-only rules (analytics events, vibration) run
     // on android and ios.
     eng::Platform::Kind platform = eng::Platform::Kind::Desktop;

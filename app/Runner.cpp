@@ -33,6 +33,7 @@
 #include "engine/ui/Text.h"
 #include "services/AdSdk.h"
 #include "services/AnalyticsService.h"
+#include "services/RemoteConfig.h"
 
 namespace app {
 namespace {
@@ -129,6 +130,7 @@ bool Runner::Start(std::string& error) {
     eng::LinkOpener::SetHeadless(opt_.headless);
     eng::Platform::SetKind(opt_.platform);
     GameManager::debugModeRequested = opt_.debug;
+    RemoteConfig::SetSourceOverride(opt_.remoteConfig);
     if (opt_.seed)
         eng::Random::Seed(*opt_.seed);
     else if (opt_.headless)

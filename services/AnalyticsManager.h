@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/routine/Routine.h"
 #include "services/AnalyticsService.h"
+#include "services/RemoteConfig.h"
 
 class AnalyticsManager : public eng::Component {
     ENG_COMPONENT(AnalyticsManager)
@@ -24,6 +26,18 @@ class AnalyticsManager : public eng::Component {
 
     void OnCreate() override;
 
+    // Start-up on the first frame (services/AnalyticsManagerStartup.cpp): the object survives
+    // scene changes; the dependency check answers on the main thread; when it says Available the
+    // initialisation starts (collection, remote defaults, fetch, the six remote values written
+    // to GameBase) and the login event is sent, else an error line names the status.
+    void OnStart() override;
+    // Result of the dependency check; UnavailableOther until it answers.
+    RemoteDependencyStatus dependencyStatus = RemoteDependencyStatus::UnavailableOther;
+    // Logs "Fetching data...", starts a fetch that always asks the source and returns a task
+    // that ends after the fetch-done step.
+    RemoteTask FetchDataAsync();
+    // The remote keys with their defaults, in the order they are installed.
+    static const std::vector<std::pair<std::string, std::string>>& RemoteDefaults();
     // The service's predefined login event.
     static constexpr const char* kEventLogin = "login";
 
@@ -87,6 +101,12 @@ class AnalyticsManager : public eng::Component {
     static constexpr const char* kParameterLevel = "level";
 
 private:
+    eng::Routine InitializeRemoteConfig();
+    void OnDependencyStatus(RemoteDependencyStatus status);
+    static void OnFetchDone();
+    // Writes the six remote values to GameBase; false when it stopped at a refused value.
+    static bool ApplyRemoteValues();
+
     using Parameters = std::vector<AnalyticsParameter>;
     // Builds the parameters and sends, inside one guard: a failure is logged with `label` (none
     // when `label` is null) and swallowed.
