@@ -107,7 +107,8 @@ float Budgeted(float step, float area, float pieceArea, float budget) {
 // Rows of spikes standing on the top edge of a box `w` wide whose top is at `top`.
 void Spikes(Painter& p, float w, float top, float height, uint32_t fill, uint32_t shine) {
     const float step = std::clamp(height * 0.8f, 0.14f, 0.3f);
-    const int count = std::max(1, static_cast<int>(w / step));
+    // However long the row, at most 60 spikes: wider ones on a very long block.
+    const int count = std::clamp(static_cast<int>(w / step), 1, 60);
     const float width = w / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
         const float x0 = -w * 0.5f + width * static_cast<float>(i);
