@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/StateDump.h"
 #include "engine/core/World.h"
 #include "engine/platform/Clock.h"
 
@@ -142,6 +143,19 @@ public:
     RemoteConfigModule() { RemoteConfig::Reset(); }
 };
 ENG_REGISTER_MODULE(RemoteConfigModule);
+
+// The runner's "remoteConfig" section: where values come from and how the last fetch went.
+const bool kRemoteConfigSection = [] {
+    eng::StateDump::AddSection("remoteConfig", [] {
+        const ServiceState& s = Service();
+        const RemoteConfig::Source source = RemoteConfig::ConfiguredSource();
+        return nlohmann::json{{"source", source.url.empty() ? source.file : source.url},
+                              {"lastFetchStatus", RemoteFetchStatusName(s.status)},
+                              {"lastFetchTime", s.time},
+                              {"lastFetchError", s.error}};
+    });
+    return true;
+}();
 
 bool IsHttpUrl(const std::string& text) {
     std::string lower = text.substr(0, 8);
