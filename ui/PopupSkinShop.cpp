@@ -99,6 +99,8 @@ void PopupSkinShop::Reflect(eng::FieldVisitor& v) {
     v("previewFloor", previewFloor);
     v("outfitPreviewHeight", outfitPreviewHeight);
     v("carPreviewHeight", carPreviewHeight);
+    v("previewGrowFrom", previewGrowFrom);
+    v("previewMaxScale", previewMaxScale);
 }
 
 void PopupSkinShop::OnCreate() {
@@ -138,9 +140,18 @@ void PopupSkinShop::FitPreviews() {
         auto* rect = view ? view->GetComponent<eng::RectTransform>() : nullptr;
         if (!rect || !stage || needed <= 0) return;
         if (!*_viewsMeasured) *authoredY = rect->anchoredPosition.y;
-        const float stageHeight = eng::RectTransform::FrameOf(stage).rect.h;
-        const float scale = std::clamp(stageHeight / needed, 0.5f, 1.0f);
+        const eng::Rect stageRect = eng::RectTransform::FrameOf(stage).rect;
+        float scale = std::clamp(stageRect.h / needed, 0.5f, 1.0f);
+        if (previewGrowFrom > 0 && stageRect.h > previewGrowFrom) {
+            const float viewWidth = rect->sizeDelta.x;
+            float grow = std::min(std::max(1.0f, previewMaxScale), stageRect.h / previewGrowFrom);
+            if (viewWidth > 0) grow = std::min(grow, std::max(1.0f, 0.95f * stageRect.w / viewWidth));
+            scale *= grow;
+        }
         view->transform().SetLocalScale({scale, scale, 1});
+        // The shadow on the floor keeps the width of the feet above it.
+        if (eng::GameObject* shadow = stage->FindChild("Shadow"))
+            shadow->transform().SetLocalScale({scale, scale, 1});
         rect->anchoredPosition.y = previewFloor + (*authoredY - previewFloor) * scale;
     };
     fit(modelOnTopTfs.get(), outfitPreviewHeight, _outfitViewY);

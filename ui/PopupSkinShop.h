@@ -77,6 +77,10 @@ class PopupSkinShop : public PopupBase {
     float previewFloor = 88;
     float outfitPreviewHeight = 620;
     float carPreviewHeight = 520;
+    // A taller stage (a 9:21 phone) grows the models with it from this stage height on, up to
+    // `previewMaxScale` and never wider than the stage.
+    float previewGrowFrom = 1000;
+    float previewMaxScale = 1.45f;
 
     void Reflect(eng::FieldVisitor& v) override;
 
