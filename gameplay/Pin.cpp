@@ -217,6 +217,10 @@ void Pin::LeaveAfterPull(float slideDuration) {
         *this,
         [this, from] {
             *from = transform().position();
+            // Past its end marker the pin no longer takes part in physics: sliding on, its
+            // kinematic body would shove whatever stands in the wall's way.
+            for (eng::Collider2D* c : gameObject()->GetComponents<eng::Collider2D>())
+                c->SetEnabled(false);
             return 0.0f;
         },
         [this, from, dir, along, tints](float t) {

@@ -96,8 +96,9 @@ protected:
     // art (its children with renderers; the collider and the pin's own position stay put, so
     // physics and the pull's path are untouched).
     void TouchAnswer();
-    // Once the slide of `slideDuration` seconds has ended: rest, slide on along the pull's
-    // direction by the pin's whole length while fading, then switch the pin's object off.
+    // Once the slide of `slideDuration` seconds has ended: rest, then slide on along the pull's
+    // direction by the pin's whole length while fading, its colliders off (it clears nothing
+    // more and shoves nothing), then switch the pin's object off.
     void LeaveAfterPull(float slideDuration);
 
 private:

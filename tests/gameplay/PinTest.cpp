@@ -233,11 +233,14 @@ TEST_F(PinTest, APulledPinSlidesOnOutOfSightAndIsSwitchedOffWithItsBlockingSlide
     }
     EXPECT_NEAR(pin->transform().position().x, -3, 1e-4f);
     EXPECT_TRUE(pin->gameObject()->activeSelf());
+    EXPECT_TRUE(pin->_collider2D->enabled()) << "still a wall at its end marker";
     EXPECT_EQ(body->transform().localPosition().y, bodyRest.y);  // the wobble has ended exactly
 
     // Then it slides on along the pull, past its whole length, fades, and is switched off
     // before it settles; the settle itself keeps its time.
-    Run(0.35f);
+    Run(0.1f);
+    EXPECT_FALSE(pin->_collider2D->enabled()) << "sliding on, it shoves nothing";
+    Run(0.25f);
     EXPECT_FALSE(pin->gameObject()->activeSelf());
     EXPECT_LT(pin->transform().position().x, -3 - 2.5f);
     EXPECT_EQ(pin->GetComponentInChildren<eng::ShapeRenderer>(true)->color.a, 0);
