@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 #include "engine/core/Saturate.h"
+#include "engine/tween/TweenBuilders.h"
 #include "services/AdManager.h"
 #include "services/AnalyticsManager.h"
 
@@ -42,6 +43,7 @@ void PopupInGame::Reflect(eng::FieldVisitor& v) {
     v("levelText", levelText);
     v("videoBtnToUpdateState", videoBtnToUpdateState);
     v("keyPanel", keyPanel);
+    v("keySlots", keySlots);
     v("btnBack", btnBack);
     v("btnRestart", btnRestart);
     v("btnSkip", btnSkip);
@@ -66,9 +68,13 @@ void PopupInGame::OnShowing() {
     }
     if (eng::Text* label = levelText.get()) label->SetText(std::to_string(GameBase::CurrentLevel()));
     if (eng::GameObject* panel = keyPanel.get()) {
-        if (GameBase::ShowKeyPanelOnInGame()) {
+        const bool show = GameBase::ShowKeyPanelOnInGame();
+        if (eng::GameObject* slots = keySlots.get()) slots->SetActive(show);
+        if (show) {
             panel->SetActive(true);
+            *_layingOutPanel = true;
             UpdateKeyPanel();
+            *_layingOutPanel = false;
         } else {
             panel->SetActive(false);
         }
@@ -83,8 +89,19 @@ void PopupInGame::UpdateKeyPanel() {
     eng::GameObject* panel = keyPanel.get();
     if (!panel) return;
     const int keys = GameBase::CollectedKey();
-    for (size_t i = 0; i < panel->childCount(); ++i)
-        panel->child(i)->SetActive(static_cast<int>(i) < keys);
+    const bool pop = !*_layingOutPanel && panel->activeInHierarchy();
+    for (size_t i = 0; i < panel->childCount(); ++i) {
+        eng::GameObject* icon = panel->child(i);
+        const bool filled = static_cast<int>(i) < keys;
+        const bool appears = filled && !icon->activeSelf();
+        icon->SetActive(filled);
+        eng::Tweens::Kill(icon);
+        icon->transform().SetLocalScale({1, 1, 1});
+        if (appears && pop) {
+            icon->transform().SetLocalScale({kKeyPopFrom, kKeyPopFrom, 1});
+            eng::DOScale(icon->transform(), 1.0f, kKeyPopSeconds)->SetEase(eng::Ease::OutBack);
+        }
+    }
 }
 
 void PopupInGame::UpdateVideoBtn() {

@@ -18,6 +18,9 @@ class PopupInGame : public PopupBase {
     eng::Ref<CustomButton> videoBtnToUpdateState;
     // Its children are the key icons, one per key slot, in order.
     eng::Ref<eng::GameObject> keyPanel;
+    // Optional: the panel's backing with an empty outlined key for every slot, drawn under
+    // `keyPanel`; shown and hidden together with it.
+    eng::Ref<eng::GameObject> keySlots;
     // The buttons, wired to the handlers below on creation.
     eng::Ref<CustomButton> btnBack;
     eng::Ref<CustomButton> btnRestart;
@@ -33,8 +36,12 @@ class PopupInGame : public PopupBase {
     void OnBackKey() override { OnClickBtnBack(); }
 
     // Shows key icon i exactly when i < the keys held. Also reached by the key pickup's
-    // "UpdateKeyPanel" message.
+    // "UpdateKeyPanel" message. A key that appears while the HUD is up (a pickup) pops in.
     void UpdateKeyPanel();
+
+    // Seconds of a key's pop and the scale it starts from.
+    static constexpr float kKeyPopSeconds = 0.35f;
+    static constexpr float kKeyPopFrom = 0.2f;
     void UpdateVideoBtn();
 
     void OnClickBtnBack();
@@ -47,4 +54,6 @@ class PopupInGame : public PopupBase {
 private:
     // The skip video has been granted during this showing.
     eng::Runtime<bool> _skipGranted;
+    // OnShowing lays the panel out without pops.
+    eng::Runtime<bool> _layingOutPanel;
 };

@@ -48,6 +48,46 @@ TEST_F(PopupInGameTest, ShowingWritesTheLevelAndTheKeysHeld) {
     EXPECT_EQ(KeysShown(), (std::vector<bool>{false, false, false}));
 }
 
+TEST_F(PopupInGameTest, TheKeyPanelShowsItsSlotsAndPopsAKeyThatArrives) {
+    ASSERT_TRUE(hud().keySlots);
+    eng::GameObject* slots = hud().keySlots.get();
+    ASSERT_EQ(slots->childCount(), hud().keyPanel->childCount());  // an empty key under each key
+
+    GameBase::SetShowKeyPanelOnInGame(false);
+    hud().Show();
+    EXPECT_FALSE(slots->activeSelf());  // hidden together with the panel
+
+    GameBase::SetShowKeyPanelOnInGame(true);
+    GameBase::SetCollectedKey(1);
+    hud().Show();
+    EXPECT_TRUE(slots->activeSelf());
+    EXPECT_EQ(KeysShown(), (std::vector<bool>{true, false, false}));
+    eng::GameObject* first = hud().keyPanel->child(0);
+    EXPECT_EQ(first->transform().localScale().x, 1);  // laid out on showing, no pop
+
+    // A pickup: the new key pops in from small and settles at its own size exactly.
+    GameBase::SetCollectedKey(2);
+    hud().UpdateKeyPanel();
+    eng::GameObject* second = hud().keyPanel->child(1);
+    EXPECT_LT(second->transform().localScale().x, 0.5f);
+    EXPECT_EQ(first->transform().localScale().x, 1);
+    Seconds(0.2f);
+    EXPECT_GT(second->transform().localScale().x, 0.5f);
+    Seconds(0.3f);
+    EXPECT_EQ(second->transform().localScale().x, 1);
+    EXPECT_EQ(second->transform().localScale().y, 1);
+
+    // Keys spent in the chest room while a pop runs: the slots empty and the sizes are whole.
+    GameBase::SetCollectedKey(3);
+    hud().UpdateKeyPanel();
+    GameBase::SetCollectedKey(0);
+    hud().UpdateKeyPanel();
+    EXPECT_EQ(KeysShown(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(hud().keyPanel->child(2)->transform().localScale().x, 1);
+    for (size_t i = 0; i < slots->childCount(); ++i)
+        EXPECT_TRUE(slots->child(i)->activeSelf());
+}
+
 TEST_F(PopupInGameTest, BackAndRestartActOnlyWhilePlaying) {
     GameManager::Instance->currentGameState = GameState::STOP;
     int restarts = 0;
