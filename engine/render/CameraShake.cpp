@@ -18,7 +18,7 @@ void CameraShake::Shake(Camera* camera, float duration, float amplitude) {
 
 void CameraShake::Start(float duration, float amplitude) {
     if (!*active_) {
-        *base_ = transform().position();
+        *base_ = transform().localPosition();
         *applied_ = {};
         *active_ = true;
         *amplitude_ = amplitude;
@@ -33,7 +33,7 @@ void CameraShake::Start(float duration, float amplitude) {
 void CameraShake::OnLateUpdate() {
     if (!*active_) return;
     // Someone else moved the camera since our last offset: that move becomes the new base.
-    const Vec3 here = transform().position();
+    const Vec3 here = transform().localPosition();
     const Vec3 expected = *base_ + *applied_;
     if (here.x != expected.x || here.y != expected.y || here.z != expected.z) *base_ = here - *applied_;
 
@@ -50,7 +50,7 @@ void CameraShake::OnLateUpdate() {
     const float x = a * (0.7f * std::sin(t * 71.0f) + 0.3f * std::sin(t * 113.0f + 1.3f));
     const float y = a * (0.6f * std::sin(t * 83.0f + 0.7f) + 0.4f * std::sin(t * 131.0f + 2.1f));
     *applied_ = {x, y, 0};
-    transform().SetPosition(*base_ + *applied_);
+    transform().SetLocalPosition(*base_ + *applied_);
 }
 
 void CameraShake::OnDisable() {
@@ -61,10 +61,10 @@ void CameraShake::Remove() {
     if (!*active_) return;
     // Restores the remembered base itself (not position minus offset), so rounding never
     // leaves the camera a hair away from where it stood.
-    const Vec3 here = transform().position();
+    const Vec3 here = transform().localPosition();
     const Vec3 expected = *base_ + *applied_;
     const bool movedByOthers = here.x != expected.x || here.y != expected.y || here.z != expected.z;
-    transform().SetPosition(movedByOthers ? here - *applied_ : *base_);
+    transform().SetLocalPosition(movedByOthers ? here - *applied_ : *base_);
     *applied_ = {};
     *remaining_ = 0;
     *active_ = false;

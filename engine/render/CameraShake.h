@@ -5,6 +5,9 @@
 // the camera keeps working: a camera moved by someone else during the shake follows that move.
 // When the shake ends the camera stands exactly where it would have stood without it.
 //
+// The offset is added to the camera's local position (a camera usually hangs under a rig that
+// places it), so taking it away again is exact.
+//
 // The offset follows a fixed pattern of sines (no random numbers), so runs repeat frame for
 // frame; its size falls linearly from `amplitude` to 0 over `duration` seconds of game time.
 // A new shake while one runs starts over with the larger of the two amplitudes.

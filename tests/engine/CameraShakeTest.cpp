@@ -21,14 +21,17 @@ class CameraShakeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world_ = std::make_unique<eng::World>();
-        eng::GameObject* obj = eng::GameObject::Create("Main Camera");
+        // Under a rig, as in the game, at places whose sums round.
+        eng::GameObject* rig = eng::GameObject::Create("camPos");
+        rig->transform().SetPosition({0.1f, 0.7f, -3.3f});
+        eng::GameObject* obj = eng::GameObject::Create("Main Camera", rig);
         obj->SetTag("MainCamera");
-        obj->transform().SetPosition(kHome);
+        obj->transform().SetLocalPosition(kHome);
         camera_ = obj->AddComponent<eng::Camera>();
         world_->Tick(kFrame);
     }
     void TearDown() override { world_.reset(); }
-    Vec3 Where() const { return camera_->transform().position(); }
+    Vec3 Where() const { return camera_->transform().localPosition(); }
     // Frames until the shake is over; the largest distance from `from` seen on the way.
     float RunOut(Vec3 from, int maxFrames = 120) {
         float largest = 0;
@@ -76,7 +79,7 @@ TEST_F(CameraShakeTest, AMoveDuringTheShakeIsKeptAndNothingShakesWithoutACamera)
         world_->Tick(kFrame);
     // Someone else (a pan) moves the camera mid-shake, by the shaken position.
     const Vec3 pan{2, 1, 0};
-    camera_->transform().SetPosition(Where() + pan);
+    camera_->transform().SetLocalPosition(Where() + pan);
     RunOut(kHome + pan);
     EXPECT_NEAR(Where().x, kHome.x + pan.x, 1e-5f);
     EXPECT_NEAR(Where().y, kHome.y + pan.y, 1e-5f);
