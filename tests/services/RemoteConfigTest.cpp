@@ -108,6 +108,19 @@ private:
     std::atomic<bool> asked_{false};
 };
 
+// A local port that was free a moment ago: nothing listens there.
+int ClosedPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(s);
+    return ntohs(addr.sin_port);
+}
+
 std::vector<std::string> LogTexts() {
     std::vector<std::string> out;
     for (const auto& l : eng::Log::Captured())
@@ -186,7 +199,8 @@ const char* const kGoodDocument = R"({"FIRST_OPEN_COUNT_LEVEL_WIN_TURN_ON_ADS": 
 TEST_F(RemoteConfigTest, StartUpStepsAndLinesForEachKindOfSource) {
     struct Case {
         const char* name;
-        std::string document;  // written to a file; "-" no file at all (the path is missing)
+        std::string document;  // written to a file; "-" no file at all (the path is missing),
+                               // "refused" a URL where nothing listens
         bool useSource;        // false: no source configured
         RemoteDependencyStatus status;
         std::vector<std::string> lines;  // every line of the start-up but the analytics ones
@@ -220,13 +234,22 @@ TEST_F(RemoteConfigTest, StartUpStepsAndLinesForEachKindOfSource) {
          {"RemoteConfig configured and ready!", "Fetching data...", "Fetch encountered an error.",
           "Remote configuration fetch failed: no remote configuration source",
           "Fetching data did not completed!"}},
+        {"server not listening",
+         "refused",
+         true,
+         RemoteDependencyStatus::Available,
+         {"RemoteConfig configured and ready!", "Fetching data...",
+          "Remote configuration fetch failed: request failed: Couldn't connect to server",
+          "Fetching data did not completed!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
         eng::Clock::SetOverride({2027, 3, 1, 10, 0, 0});
         std::optional<std::string> source;
-        if (c.useSource)
+        if (c.document == "refused")
+            source = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/values.json";
+        else if (c.useSource)
             source = c.document == "-" ? (dir_ / "absent.json").string()
                                        : WriteDocument("values.json", c.document);
         StartBare(source);
