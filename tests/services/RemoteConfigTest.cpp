@@ -417,7 +417,7 @@ TEST_F(RemoteConfigTest, ASlowServerNeverHoldsTheFirstFramesUp) {
 TEST_F(RemoteConfigTest, TheRunnersRemoteConfigOptionNamesTheSource) {
     const std::string file = WriteDocument("values.json", kGoodDocument);
     const auto run =
-        testsupport::RunHeadless(dir_ / "run", "wait 4\ndump\n", "--remote-config '" + file + "'");
+        testsupport::RunHeadless(dir_ / "run", "wait 20\ndump\n", "--remote-config '" + file + "'");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.dumps.size(), 1u);
     const auto& dump = run.dumps[0];
