@@ -8,9 +8,23 @@
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Font.h"
 #include "engine/render/OverlayContext.h"
+
+namespace {
+
+// A frame-rate request belongs to the world that made it: each world starts at the display's
+// rate (the overlay of its gameplay scene asks for 60 again) and leaves it there when it ends.
+class FrameRateRequestModule : public eng::Module {
+public:
+    FrameRateRequestModule() { eng::Platform::SetTargetFrameRate(0); }
+    ~FrameRateRequestModule() override { eng::Platform::SetTargetFrameRate(0); }
+};
+ENG_REGISTER_MODULE(FrameRateRequestModule);
+
+}  // namespace
 
 void FpsDisplay::Reflect(eng::FieldVisitor& v) {
     v("force60Fps", force60Fps);
