@@ -110,7 +110,8 @@ private:
     using Parameters = std::vector<AnalyticsParameter>;
     // Builds the parameters and sends, inside one guard: a failure is logged with `label` (none
     // when `label` is null) and swallowed.
-    static void Send(const char* label, const std::string& eventName, const std::function<Parameters()>& build);
+    static void Send(const char* label, const std::string& eventName,
+                     const std::function<Parameters()>& build);
     static void Send(const char* label, const std::string& eventName);
     static void LogLevelEvent(const std::string& eventName, int levelId, const std::string& mapName);
 };

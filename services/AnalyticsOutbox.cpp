@@ -326,7 +326,7 @@ AnalyticsOutbox::Write AnalyticsOutbox::WriteRows(const std::deque<AnalyticsStor
 
 void AnalyticsOutbox::Insert(const std::vector<AnalyticsOutgoing>& events) {
     for (const AnalyticsOutgoing& e : events)
-        memory_.push_back({NewId(), e.name, e.params, e.timeMs});
+        memory_.push_back({NewId(), e.name, AnalyticsService::ParamsJson(e.params), e.timeMs});
     if (db_ && !memory_.empty()) {
         // Events whose earlier write failed go first, so the order holds. A damaged file that was
         // replaced gets one more try: the fresh file takes them.

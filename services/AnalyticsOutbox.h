@@ -32,12 +32,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/AnalyticsService.h"
+
 struct sqlite3;
 
-// An event on its way into the outbox.
+// An event on its way into the outbox. Its parameters are turned into JSON by the worker, not
+// by the game's thread that hands it over.
 struct AnalyticsOutgoing {
     std::string name;
-    nlohmann::json params = nlohmann::json::array();  // [{"name": ..., "value": ...}, …]
+    std::vector<AnalyticsParameter> params;
     int64_t timeMs = 0;
 };
 

@@ -13,6 +13,7 @@
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+constexpr auto kGather = std::chrono::milliseconds(5);
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -93,17 +94,19 @@ void AnalyticsSender::Start() {
 }
 
 void AnalyticsSender::Enqueue(AnalyticsOutgoing event) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (stopRequested_) return;
         if (inbox_.size() >= settings_.maxEvents) {
             // The worker is far behind (a disk that hangs): the oldest go, as in a full outbox.
-            inbox_.erase(inbox_.begin());
+            inbox_.pop_front();
             ++stats_.dropped;
         }
+        wake = inbox_.empty();  // one wake-up per batch of hand-overs is enough
         inbox_.push_back(std::move(event));
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 void AnalyticsSender::SendNow() {
@@ -145,6 +148,7 @@ std::vector<AnalyticsSender::LogLine> AnalyticsSender::TakeLogLines() {
 AnalyticsSender::Stats AnalyticsSender::stats() const {
     std::lock_guard lock(mutex_);
     Stats s = stats_;
+    s.queued = inbox_.size();
     s.waiting += inbox_.size();
     return s;
 }
@@ -256,7 +260,7 @@ void AnalyticsSender::Run() {
 
     publish();
     for (;;) {
-        std::vector<AnalyticsOutgoing> incoming;
+        std::deque<AnalyticsOutgoing> incoming;
         bool stopping = false;
         {
             std::unique_lock lock(mutex_);
@@ -266,6 +270,11 @@ void AnalyticsSender::Run() {
                 wake_.wait(lock, ready);
             else
                 wake_.wait_until(lock, due, ready);
+            // Events come in bursts (a level's end brings several): a moment's pause lets the
+            // burst gather, so it is written in one transaction and the game's thread does not
+            // meet the worker on the lock while it hands the rest over.
+            if (!inbox_.empty() && !stopRequested_)
+                wake_.wait_for(lock, kGather, [this] { return stopRequested_; });
             incoming.swap(inbox_);
             stopping = stopRequested_;
             if (sendNow_) forced = true;
@@ -273,7 +282,8 @@ void AnalyticsSender::Run() {
         }
         if (!incoming.empty()) {
             if (outbox.Count() == 0) oldestSince = SteadyClock::now();
-            outbox.Insert(incoming);
+            outbox.Insert(
+                {std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end())});
         }
         publish();
         if (stopping) break;

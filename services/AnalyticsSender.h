@@ -27,6 +27,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +60,7 @@ public:
     };
     struct Stats {
         size_t waiting = 0;  // events handed over and not delivered (memory queue and outbox)
+        size_t queued = 0;   // of those, handed over and not yet taken by the worker
         uint64_t delivered = 0;
         uint64_t failedAttempts = 0;
         uint64_t dropped = 0;  // dropped by the outbox cap
@@ -107,7 +109,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<AnalyticsOutgoing> inbox_;  // handed over, not yet in the outbox
+    std::deque<AnalyticsOutgoing> inbox_;  // handed over, not yet in the outbox
     bool stopRequested_ = false;
     bool sendNow_ = false;
     std::vector<LogLine> log_;

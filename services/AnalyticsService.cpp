@@ -80,7 +80,7 @@ void AnalyticsService::Record(const std::string& name, std::vector<AnalyticsPara
     auto& store = Store();
     if (store.size() >= kMaxRecorded) store.erase(store.begin());
     store.push_back({name, std::move(parameters)});
-    if (AnalyticsSender* sender = Sender()) sender->Enqueue({name, ToJson(store.back())["params"], NowMs()});
+    if (AnalyticsSender* sender = Sender()) sender->Enqueue({name, store.back().parameters, NowMs()});
 }
 
 void AnalyticsService::StartSending(const std::string& dataDir, const std::optional<std::string>& collector) {
@@ -165,12 +165,16 @@ std::string AnalyticsService::Describe(const AnalyticsEvent& event) {
     return line;
 }
 
-nlohmann::json AnalyticsService::ToJson(const AnalyticsEvent& event) {
+nlohmann::json AnalyticsService::ParamsJson(const std::vector<AnalyticsParameter>& parameters) {
     nlohmann::json params = nlohmann::json::array();
-    for (const AnalyticsParameter& p : event.parameters) {
+    for (const AnalyticsParameter& p : parameters) {
         nlohmann::json value;
         std::visit([&](const auto& v) { value = v; }, p.value);
-        params.push_back({{"name", p.name}, {"value", value}});
+        params.push_back({{"name", p.name}, {"value", std::move(value)}});
     }
-    return {{"name", event.name}, {"params", params}};
+    return params;
+}
+
+nlohmann::json AnalyticsService::ToJson(const AnalyticsEvent& event) {
+    return {{"name", event.name}, {"params", ParamsJson(event.parameters)}};
 }

@@ -81,4 +81,7 @@ public:
     // {"name": "...", "params": [{"name": ..., "value": ...}, …]}: an ordered list, since the
     // order of the parameters is part of the event.
     static nlohmann::json ToJson(const AnalyticsEvent& event);
+    // The parameters alone, as that ordered list. Touches no shared state (the sender's worker
+    // calls it).
+    static nlohmann::json ParamsJson(const std::vector<AnalyticsParameter>& parameters);
 };

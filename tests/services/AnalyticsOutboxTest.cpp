@@ -25,7 +25,8 @@ using nlohmann::json;
 
 namespace {
 
-AnalyticsOutgoing Event(const std::string& name, json params = json::array(), int64_t time = 1000) {
+AnalyticsOutgoing Event(const std::string& name, std::vector<AnalyticsParameter> params = {},
+                        int64_t time = 1000) {
     return {name, std::move(params), time};
 }
 
@@ -71,7 +72,11 @@ protected:
 };
 
 TEST_F(AnalyticsOutboxTest, EventsKeepOrderTypesAndIdsAcrossAReopenUntilRemoved) {
-    const json params = json::array({Param("level_name", 12), Param("level", "Level_OP2_12(Clone)"),
+    const std::vector<AnalyticsParameter> params = {{"level_name", 12},
+                                                    {"level", "Level_OP2_12(Clone)"},
+                                                    {"value", 0.0125},
+                                                    {"quote", "say \"hi\"\n\ttab"}};
+    const json stored = json::array({Param("level_name", 12), Param("level", "Level_OP2_12(Clone)"),
                                      Param("value", 0.0125), Param("quote", "say \"hi\"\n\ttab")});
     {
         AnalyticsOutbox box(100, Sink());
@@ -82,7 +87,7 @@ TEST_F(AnalyticsOutboxTest, EventsKeepOrderTypesAndIdsAcrossAReopenUntilRemoved)
 
         const auto first = box.Take(2);
         ASSERT_EQ(Names(first), (std::vector<std::string>{"level_started", "b"}));
-        EXPECT_EQ(first[0].params, params);
+        EXPECT_EQ(first[0].params, stored);
         EXPECT_TRUE(first[0].params[0]["value"].is_number_integer());
         EXPECT_TRUE(first[0].params[2]["value"].is_number_float());
         EXPECT_EQ(first[0].timeMs, 1700000000123);
@@ -105,7 +110,7 @@ TEST_F(AnalyticsOutboxTest, EventsKeepOrderTypesAndIdsAcrossAReopenUntilRemoved)
 TEST_F(AnalyticsOutboxTest, InvalidUtf8TextIsKeptReadable) {
     AnalyticsOutbox box(10, Sink());
     ASSERT_TRUE(box.Open(Path()));
-    box.Insert({Event("level_started", json::array({Param("level", std::string("Level\xff\xfe"))}))});
+    box.Insert({Event("level_started", {{"level", std::string("Level\xff\xfe")}})});
     const auto taken = box.Take(1);
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].params[0]["value"], "Level\xEF\xBF\xBD\xEF\xBF\xBD");
@@ -148,7 +153,7 @@ TEST_F(AnalyticsOutboxTest, DamagedFilesAreMovedAsideAndAFreshOutboxIsUsed) {
         ASSERT_TRUE(box.Open(Path()));
         std::vector<AnalyticsOutgoing> many;
         for (int i = 0; i < 2000; ++i)
-            many.push_back(Event("event", json::array({Param("n", std::string(200, 'x'))})));
+            many.push_back(Event("event", {{"n", std::string(200, 'x')}}));
         box.Insert(many);
     };
     struct Case {
@@ -263,7 +268,7 @@ TEST_F(AnalyticsOutboxTest, BatchesCarryIdsAndLeaveTheOutboxOnlyOn2xx) {
     settings.batchDelay = 0.3;  // the three are in the outbox before the first batch leaves
     AnalyticsSender sender(Path(), settings);
     sender.Start();
-    sender.Enqueue(Event("level_started", json::array({Param("level_name", 1), Param("level", "L")}), 42));
+    sender.Enqueue(Event("level_started", {{"level_name", 1}, {"level", "L"}}, 42));
     sender.Enqueue(Event("b"));
     sender.Enqueue(Event("c"));
     ASSERT_TRUE(collector.WaitForKept(3, 10));
