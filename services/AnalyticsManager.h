@@ -2,11 +2,11 @@
 // the main thread, sends only on a phone (isMobile()) and never lets a failure escape: a failure
 // is logged as "ERROR while <label>: <reason>" and play goes on.
 //
-// First cut of this class: the events of the game flow (level started / skipped / completed /
-// failed, the one-time funnels of levels 1 and 5, the end-game bonus video). The analytics
-// service behind them is AnalyticsService, which records every event with typed parameters and
-// logs it as "Analytics: <event> <name>=<value> …". The component side (start-up, login, remote
-// configuration) is added on top.
+// The event side lives in AnalyticsManager.cpp: every event of the game with its exact name and
+// parameter order. The analytics service behind them is AnalyticsService, which records every
+// event with typed parameters, logs it as "Analytics: <event> <name>=<value> …" and hands it to
+// the outbox that sends it to the collector. The component side (start-up, login, remote
+// configuration) is in AnalyticsManagerStartup.cpp.
 #pragma once
 
 #include <functional>

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
 #include "services/AnalyticsOutbox.h"
 #include "tests/services/AnalyticsTestCollector.h"
 #include "tests/support/HeadlessRun.h"
@@ -28,10 +31,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/collect"; }
+
     // Runs of one test share their data folder (progress and outbox).
-    testsupport::HeadlessRun Run(const std::string& script) {
-        const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/collect";
-        auto r = testsupport::RunHeadless(dir_, script, "--platform android --collector " + url, true);
+    testsupport::HeadlessRun Run(const std::string& script, const std::string& options = "") {
+        auto r = testsupport::RunHeadless(
+            dir_, script, options.empty() ? "--platform android --collector " + Url() : options, true);
         EXPECT_EQ(r.exitCode, 0) << r.errors;
         return r;
     }
@@ -123,7 +128,7 @@ TEST_F(AnalyticsRoadTest, EveryEventArrivesOnceAlsoAfterTheCollectorWasDown) {
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.body["platform"], "android");
     }
-    EXPECT_EQ(lost["analyticsOutbox"]["collector"], "http://127.0.0.1:" + std::to_string(port_) + "/collect");
+    EXPECT_EQ(lost["analyticsOutbox"]["collector"], Url());
     up.Stop();
 
     // The collector is down: level 2 lost again; its events wait in the outbox.
@@ -159,6 +164,77 @@ TEST_F(AnalyticsRoadTest, EveryEventArrivesOnceAlsoAfterTheCollectorWasDown) {
     AnalyticsOutbox box(100000, nullptr);
     ASSERT_TRUE(box.Open((dir_ / "data" / AnalyticsOutbox::kFileName).string()));
     EXPECT_EQ(box.Count(), 0u);
+}
+
+// A desktop plays without the phone-only events: only the start-up login reaches the collector,
+// also when the outbox file it finds is damaged. A collector URL that is not http or https is
+// refused with an error line: the events wait.
+TEST_F(AnalyticsRoadTest, ADesktopSendsOnlyTheLoginAndABadCollectorKeepsTheEvents) {
+    testsupport::TestCollector up;
+    ASSERT_TRUE(up.Start(port_));
+    const std::string level = std::string(kPlay) +
+                              "click Canvas/PopupInGame/BtnEndGame\n"
+                              "wait 2.5\n"
+                              "dump\n";
+    fs::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / AnalyticsOutbox::kFileName) << std::string(3000, '#');
+    const auto desktop = Run(level, "--collector " + Url());
+    ASSERT_EQ(desktop.dumps.size(), 1u);
+    EXPECT_EQ(desktop.dumps[0]["endGame"]["type"], "WIN");
+    const auto log = testsupport::LogTexts(desktop.dumps[0]);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) {
+                                return l.find("analytics.sqlite is damaged") != std::string::npos &&
+                                       l.find("started a fresh outbox") != std::string::npos;
+                            }),
+              1);
+    EXPECT_EQ(FlowEvents(Recorded(desktop)), std::vector<json>{});
+    EXPECT_EQ(AsRecorded(up.Kept()), Recorded(desktop));
+    ASSERT_FALSE(up.Requests().empty());
+    EXPECT_EQ(up.Requests()[0].body["platform"], "desktop");
+
+    const size_t before = up.Requests().size();
+    const auto refused =
+        Run(level, "--platform ios --collector ftp://127.0.0.1:" + std::to_string(port_) + "/");
+    ASSERT_EQ(refused.dumps.size(), 1u);
+    const auto lines = testsupport::LogTexts(refused.dumps[0]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Analytics: collector 'ftp://127.0.0.1:" + std::to_string(port_) +
+                            "/' is not an http or https URL; events stay in the outbox"),
+              lines.end());
+    EXPECT_EQ(refused.dumps[0]["analyticsOutbox"]["collector"], nullptr);
+    EXPECT_EQ(refused.dumps[0]["analyticsOutbox"]["waiting"], Recorded(refused).size());
+    EXPECT_EQ(up.Requests().size(), before);
+}
+
+TEST(AnalyticsOptionsTest, PlatformAndCollectorOptions) {
+    using Kind = eng::Platform::Kind;
+    struct Row {
+        std::vector<const char*> args;
+        bool ok;
+        Kind platform;
+        std::optional<std::string> collector;
+    };
+    const std::vector<Row> rows = {
+        {{"pinheist"}, true, Kind::Desktop, std::nullopt},
+        {{"pinheist", "--platform", "android"}, true, Kind::Android, std::nullopt},
+        {{"pinheist", "--platform", "IOS", "--collector", "http://h/c"}, true, Kind::IOS, "http://h/c"},
+        {{"pinheist", "--platform", "desktop", "--collector", ""}, true, Kind::Desktop, ""},
+        {{"pinheist", "--platform", "phone"}, false, Kind::Desktop, std::nullopt},
+        {{"pinheist", "--platform"}, false, Kind::Desktop, std::nullopt},
+        {{"pinheist", "--collector"}, false, Kind::Desktop, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        app::Options o;
+        std::string error;
+        const bool ok =
+            app::ParseOptions(static_cast<int>(r.args.size()), const_cast<char**>(r.args.data()), o, error);
+        const std::string what = r.args.size() > 1 ? std::string(r.args[1]) : "no options";
+        EXPECT_EQ(ok, r.ok) << what << ": " << error;
+        if (!ok) continue;
+        EXPECT_EQ(o.platform, r.platform) << what;
+        EXPECT_EQ(o.collector, r.collector) << what;
+    }
 }
 
 }  // namespace
