@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Assets.h"
+#include "engine/core/World.h"
 #include "services/AnalyticsConfig.h"
 #include "services/AnalyticsOutbox.h"
 #include "services/AnalyticsSender.h"
@@ -387,6 +389,22 @@ TEST_F(AnalyticsOutboxTest, EventsWaitForALaterRunAndStopIsBounded) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(2500));
     EXPECT_EQ(hanging.stats().waiting, 1u);
     collector.Stop();
+}
+
+TEST(AnalyticsConfigTest, TheShippedFileSendsNowhereWithValidSettings) {
+    eng::Assets::ClearCache();
+    eng::World world;
+    std::string error;
+    auto config = eng::Assets::Get<AnalyticsConfig>("AnalyticsConfig", &error);
+    ASSERT_TRUE(config) << error;
+    std::vector<std::string> errors;
+    const AnalyticsSenderSettings s = config->Settings(errors);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(s.collectorUrl, "");
+    EXPECT_EQ(s.batchSize, 50u);
+    EXPECT_EQ(s.retryFirst, 1.0);
+    EXPECT_EQ(s.retryMax, 60.0);
+    eng::Assets::ClearCache();
 }
 
 TEST(AnalyticsConfigTest, CollectorUrlsAndRangesAreChecked) {
