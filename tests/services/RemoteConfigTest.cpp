@@ -68,6 +68,7 @@ public:
     }
     ~HeldServer() {
         Release();
+        shutdown(listener_, SHUT_RDWR);  // a server never asked must not hold the test at accept()
         thread_.join();
         close(listener_);
     }
@@ -365,6 +366,8 @@ TEST_F(RemoteConfigTest, RemoteValuesRetuneTheAdPacingAndTheNextLevelsArtSet) {
                            "INTERSTITIAL_TIME_LEVEL_COMPLETED": "0", "USING_SIMPLE_THEME_TYPE_3": "1"})"));
     world_ = std::make_unique<eng::World>();
     ASSERT_TRUE(eng::SceneManager::LoadNow("GamePlay", eng::LoadSceneMode::Single));
+    // The analytics object comes with the first scene of a start, as the splash brings it.
+    ASSERT_TRUE(eng::Instantiate(eng::Resources::LoadTemplate("AnalyticsServices").get()));
     eng::GameObject* services = eng::Instantiate(eng::Resources::LoadTemplate("AdServices").get());
     AdManager* ads = services->GetComponent<AdManager>();
     Tick(1);
@@ -400,6 +403,8 @@ TEST_F(RemoteConfigTest, ASlowServerNeverHoldsTheFirstFramesUp) {
     RemoteConfig::SetSourceOverride(server.url());
     world_ = std::make_unique<eng::World>();
     ASSERT_TRUE(eng::SceneManager::LoadNow("GamePlay", eng::LoadSceneMode::Single));
+    // The analytics object comes with the first scene of a start, as the splash brings it.
+    ASSERT_TRUE(eng::Instantiate(eng::Resources::LoadTemplate("AnalyticsServices").get()));
     ASSERT_TRUE(TickUntil([&] { return server.asked(); }));
     Tick(120);  // two seconds of play while the server sits on its answer
     EXPECT_EQ(GameManager::Instance->currentGameState, GameState::PREPARE);
