@@ -306,6 +306,8 @@ AnalyticsOutbox::Write AnalyticsOutbox::WriteRows(const std::deque<AnalyticsStor
         return OnFileError("cannot start writing", sqlite3_extended_errcode(db_)) ? Write::Replaced
                                                                                   : Write::Failed;
     Query q(db_, "INSERT INTO events (id, name, params, time_ms) VALUES (?1, ?2, ?3, ?4)");
+    // Text that is not valid UTF-8 would make the JSON writer throw and lose the whole batch: it
+    // is stored with replacement characters instead.
     bool ok = q.Prepared();
     for (auto it = rows.begin(); ok && it != rows.end(); ++it) {
         ok = q.BindText(1, it->id) && q.BindText(2, it->name) &&
