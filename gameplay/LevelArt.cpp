@@ -298,13 +298,15 @@ void Danger(Painter& p, float w, float h) {
         Spikes(p, w, h * 0.5f - 0.04f, std::min(0.3f, std::max(0.14f, h * 0.7f)), 0xD8DEE6, 0xFFFFFF);
         return;
     }
-    // A deep pit: a red glow rising from the bottom, spikes down there.
+    // A deep pit: dark inside, a red glow rising from the bottom and tall spikes down there, so
+    // it reads as a trap at a glance and not as a red block.
+    p.Box({0, 0}, {w - 0.08f, h - 0.08f}, 0x240A0A, 1, 0.04f);
     for (int i = 0; i < 3; ++i) {
-        const float band = h * (0.75f - 0.22f * static_cast<float>(i));
-        p.Box({0, -h * 0.5f + band * 0.5f + 0.02f}, {w - 0.08f, band}, 0xE2452F,
-              0.35f + 0.2f * static_cast<float>(i), 0.05f);
+        const float band = h * (0.55f - 0.17f * static_cast<float>(i));
+        p.Box({0, -h * 0.5f + band * 0.5f + 0.04f}, {w - 0.1f, band}, 0xE2452F,
+              0.25f + 0.2f * static_cast<float>(i), 0.05f);
     }
-    Spikes(p, w - 0.06f, -h * 0.5f + 0.03f, 0.26f, 0xD8DEE6, 0xFFFFFF);
+    Spikes(p, w - 0.06f, -h * 0.5f + 0.03f, std::clamp(h * 0.38f, 0.3f, 0.6f), 0xD8DEE6, 0xFFFFFF);
 }
 
 }  // namespace
@@ -427,8 +429,8 @@ void HazardArt::Build() {
     };
     switch (look) {
         case HazardLook::Spikes: {
-            p.Box({0, 0}, {w, h}, 0x4A1414, 1, 0.05f);
-            glow_ = p.Box({0, -h * 0.1f}, {w - 0.04f, h * 0.7f}, 0xFF4A2E, 0.8f, 0.05f);
+            p.Box({0, 0}, {w, h}, 0x2A0C0C, 1, 0.05f);
+            glow_ = p.Box({0, -h * 0.2f}, {w - 0.04f, h * 0.5f}, 0xFF4A2E, 0.55f, 0.05f);
             Spikes(p, w, -h * 0.5f + 0.04f, std::max(0.22f, h * 0.95f), 0xE4E9F0, 0xFFFFFF);
             break;
         }
