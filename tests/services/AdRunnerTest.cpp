@@ -49,7 +49,8 @@ TEST(AdRunnerTest, WatchCloseAndFillDriveTheVideoOfTheSkipButton) {
     EXPECT_EQ(start["ads"]["showing"], nullptr);
     EXPECT_EQ(start["ads"]["watingTimeToShowInterstitial"], 30.0);
     EXPECT_EQ(start["ads"]["waitingLevelCounToShowInterstitial"], 0);
-    EXPECT_EQ(start["events"], nlohmann::json::array());
+    // The analytics start-up's login is the only event a desktop sends before the first ad.
+    EXPECT_EQ(start["events"], nlohmann::json::parse(R"([{"name": "login", "params": []}])"));
 
     const auto& showing = run.dumps[1];
     EXPECT_EQ(showing["ads"]["showing"], "rewarded");
