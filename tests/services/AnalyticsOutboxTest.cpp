@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,7 +92,9 @@ TEST_F(AnalyticsOutboxTest, EventsKeepOrderTypesAndIdsAcrossAReopenUntilRemoved)
         EXPECT_TRUE(first[0].params[0]["value"].is_number_integer());
         EXPECT_TRUE(first[0].params[2]["value"].is_number_float());
         EXPECT_EQ(first[0].timeMs, 1700000000123);
-        EXPECT_TRUE(std::regex_match(first[0].id, std::regex("[0-9a-f]{32}"))) << first[0].id;
+        EXPECT_TRUE(first[0].id.size() == 32 &&
+                    first[0].id.find_first_not_of("0123456789abcdef") == std::string::npos)
+            << first[0].id;
         EXPECT_NE(first[0].id, first[1].id);
         EXPECT_EQ(box.Take(2), first) << "taking does not remove";
         box.Remove({first[0].id, "no-such-id"});
