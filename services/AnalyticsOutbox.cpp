@@ -1,5 +1,7 @@
 #include "services/AnalyticsOutbox.h"
 
+#include "engine/core/FilesAside.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -66,37 +68,9 @@ void CloseDb(sqlite3*& db) {
     db = nullptr;
 }
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
-
 // Moves the file and its journal to a free .damaged-<time> name; returns it, or empty on failure.
 std::string MoveAside(const std::string& path, std::string& error) {
-    const std::string base = path + ".damaged-" + Timestamp();
-    std::string aside = base;
-    std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-journal", ec); ++n) {
-        if (n > 9999) {
-            error = "no free name for " + base;
-            return {};
-        }
-        aside = base + "-" + std::to_string(n);
-    }
-    fs::rename(path, aside, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    if (fs::exists(path + "-journal", ec)) {
-        fs::rename(path + "-journal", aside + "-journal", ec);
-        if (ec) fs::remove(path + "-journal", ec);
-    }
-    return aside;
+    return eng::MoveFileAside(path, error);
 }
 
 // Parameters as they must come back from the file: a list of {"name": text, "value": scalar}.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/FilesAside.h"
 #include "engine/core/Log.h"
 #include "engine/core/StateDump.h"
 #include "engine/prefs/Prefs.h"
@@ -33,16 +34,6 @@ nlohmann::json ChannelJson(const NotificationChannel& c) {
             {"style", static_cast<int>(c.Style)},
             {"privacy", static_cast<int>(c.Privacy)},
             {"vibrationPattern", c.VibrationPattern}};
-}
-
-// A name beside `path` that is not taken: path.damaged-<n>.
-std::filesystem::path AsideName(const std::filesystem::path& path) {
-    std::error_code ec;
-    for (int n = 1;; ++n) {
-        std::filesystem::path candidate = path;
-        candidate += ".damaged-" + std::to_string(n);
-        if (!std::filesystem::exists(candidate, ec)) return candidate;
-    }
 }
 
 }  // namespace
@@ -259,12 +250,12 @@ void LocalNotificationManager::Load() {
     }
     if (!problem.empty()) {
         in.close();
-        const std::filesystem::path aside = AsideName(path);
-        std::filesystem::rename(path, aside, ec);
-        Log::Error("LocalNotificationManager: the schedule " + path + " cannot be read (" + problem + "); " +
-                   (ec ? "it could not be moved aside (" + ec.message() + ")"
-                       : "it was moved to " + aside.string()) +
-                   " and the schedule starts empty");
+        std::string error;
+        const std::string aside = MoveFileAside(path, error);
+        Log::Error(
+            "LocalNotificationManager: the schedule " + path + " cannot be read (" + problem + "); " +
+            (aside.empty() ? "it could not be moved aside (" + error + ")" : "it was moved to " + aside) +
+            " and the schedule starts empty");
         return;
     }
     pending_ = std::move(pending);

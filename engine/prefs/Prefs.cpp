@@ -1,5 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
+#include "engine/core/FilesAside.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -293,50 +295,12 @@ Opened TryOpen(const std::string& path) {
     return o;
 }
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
+using eng::FreeAsideName;
 
 // Renames the damaged file (and any journal beside it, which must not be replayed into the fresh
 // store) to a name that is not taken yet. Returns the new name, or empty on failure.
-// A free .damaged-<time> name beside `path` (nor its journal names taken); empty when none is free.
-std::string FreeAsideName(const std::string& path, std::string& error) {
-    const std::string base = path + ".damaged-" + Timestamp();
-    std::string aside = base;
-    std::error_code ec;
-    for (int n = 1;
-         fs::exists(aside, ec) || fs::exists(aside + "-journal", ec) || fs::exists(aside + "-wal", ec); ++n) {
-        if (n > 9999) {
-            error = "no free name for " + base;
-            return {};
-        }
-        aside = base + "-" + std::to_string(n);
-    }
-    return aside;
-}
-
 std::string MoveAside(const std::string& path, std::string& error) {
-    const std::string aside = FreeAsideName(path, error);
-    if (aside.empty()) return {};
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    for (const char* side : {"-journal", "-wal"}) {
-        if (fs::exists(path + side, ec)) {
-            fs::rename(path + side, aside + side, ec);
-            if (ec) fs::remove(path + side, ec);
-        }
-    }
-    fs::remove(path + "-shm", ec);
-    return aside;
+    return eng::MoveFileAside(path, error);
 }
 
 // Copies the file (it stays in use) to a free .damaged-<time> name before damaged rows or a wrong

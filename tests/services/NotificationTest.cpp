@@ -244,7 +244,10 @@ TEST_F(NotificationTest, TheScheduleIsKeptInTheDataFolderAndADamagedFileIsMovedA
     m->Initialize({});
     EXPECT_TRUE(m->Pending().empty());
     EXPECT_TRUE(eng::Log::Contains("cannot be read"));
-    EXPECT_TRUE(fs::exists(dir / "notifications.json.damaged-1"));
+    bool keptAside = false;
+    for (const auto& e : fs::directory_iterator(dir))
+        keptAside |= e.path().filename().string().starts_with("notifications.json.damaged-");
+    EXPECT_TRUE(keptAside) << "the damaged schedule is kept beside the fresh one";
     world.reset();
     fs::remove_all(dir);
 }
