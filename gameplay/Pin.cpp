@@ -13,6 +13,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/tween/TweenBuilders.h"
 #include "gameplay/Character.h"
+#include "gameplay/PinClip.h"
 
 namespace {
 
@@ -186,19 +187,27 @@ void Pin::StopWobble() {
     _wobbleParts->clear();
 }
 
-void Pin::LeaveAfterPull(float slideDuration) {
-    if (*_leave) (*_leave)->Kill();
+eng::Vec3 Pin::PullDirection() const {
     eng::Vec3 dir = _endWorldPosition - _startWorldPosition;
     dir.z = 0;
     const float len = std::hypot(dir.x, dir.y);
-    // Markers at the same place give no direction: the pin leaves towards its handle, the way
-    // the pin art points a pull.
-    if (len > 1e-5f) {
-        dir = dir * (1 / len);
-    } else {
-        const eng::Vec3 right = transform().right();
-        dir = eng::Vec3{-right.x, -right.y, 0};
-    }
+    if (len > 1e-5f) return dir * (1 / len);
+    // Markers at the same place give no direction: towards the handle, the way the pin art
+    // points a pull.
+    const eng::Vec3 right = transform().right();
+    return eng::Vec3{-right.x, -right.y, 0};
+}
+
+void Pin::ClipToLevel() {
+    if (*_clipped) return;
+    *_clipped = true;
+    pinclip::Cut cut;
+    if (pinclip::FindCut(*this, PullDirection(), cut)) pinclip::Attach(*this, cut);
+}
+
+void Pin::LeaveAfterPull(float slideDuration) {
+    if (*_leave) (*_leave)->Kill();
+    const eng::Vec3 dir = PullDirection();
     // The whole pin passes its end place: from the handle ring to the tail tip, in world units.
     const float along = (pinLength * 2 + 0.05f + 0.16f + 0.6f) * std::fabs(transform().lossyScale().x);
     // The art fades on the way, so the pin is out of sight also where no wall covers it (a pin

@@ -100,6 +100,11 @@ protected:
     // direction by the pin's whole length while fading, its colliders off (it clears nothing
     // more and shoves nothing), then switch the pin's object off.
     void LeaveAfterPull(float slideDuration);
+    // On the first pull, with the pin still at rest: from now on its art is cut off where it
+    // slides into the block in its way or past the level's frame (see PinClip.h).
+    void ClipToLevel();
+    // Unit direction of a pull to the end marker in the x-y plane.
+    eng::Vec3 PullDirection() const;
 
 private:
     void LayOutRailway();
@@ -112,4 +117,5 @@ private:
     eng::Runtime<std::vector<WobblePart>> _wobbleParts;
     eng::Runtime<eng::TweenPtr> _wobble;
     eng::Runtime<eng::TweenPtr> _leave;
+    eng::Runtime<bool> _clipped;
 };

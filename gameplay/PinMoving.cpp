@@ -23,6 +23,7 @@ void PinMoving::Pull(bool fromPress) {
     state = PinState::MOVING;
     SetPullAllowed(false);
     speed = std::max(speed, kMinSpeed);
+    ClipToLevel();
     const float duration = PullDuration(speed);
     const eng::Vec3 target =
         _stateBeforeMoving == PinState::END_POS ? _startWorldPosition : _endWorldPosition;

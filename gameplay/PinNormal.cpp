@@ -20,6 +20,7 @@ void PinNormal::Pull(bool fromPress) {
     KeyPinStep();
     PlaySound(SoundType::PIN_NORMAL);
     TouchAnswer();
+    ClipToLevel();
     state = PinState::MOVING;
     SetPullAllowed(false);
     const float duration = PullDuration(speed);

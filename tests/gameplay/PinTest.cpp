@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,10 +19,13 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/render/SortingGroup.h"
 #include "gameplay/Character.h"
+#include "gameplay/PinClip.h"
 #include "gameplay/PinDynamic.h"
 #include "gameplay/PinMoving.h"
 #include "gameplay/PinNormal.h"
@@ -249,6 +253,121 @@ TEST_F(PinTest, APulledPinSlidesOnOutOfSightAndIsSwitchedOffWithItsBlockingSlide
     EXPECT_EQ(pin->state, PinState::END_POS);
     EXPECT_EQ(CountLines("left the level"), 1);
     FxManager::Instance.Reset();
+}
+
+// A one-touch pin standing upright at the origin, pulled up by 2.4 with its handle first (as
+// the levels place the pins under a ceiling), after its first frame.
+PinNormal* SpawnUpright(GameObject* level, eng::World& world) {
+    auto original = eng::Resources::LoadTemplate("PinNormal");
+    if (!original) return nullptr;
+    GameObject* pin = eng::Instantiate(original.get(), level);
+    pin->transform().SetLocalEulerAngles({0, 0, -90});
+    world.Tick(kFrame);
+    return pin->GetComponent<PinNormal>();
+}
+
+GameObject* Block(GameObject* level, const char* name, eng::Vec2 centre, eng::Vec2 size) {
+    GameObject* g = GameObject::Create(name, level);
+    g->transform().SetPosition({centre.x, centre.y, 0});
+    g->AddComponent<eng::BoxCollider2D>()->size = size;
+    return g;
+}
+
+// The highest point of the pin's art.
+float ArtTop(const Pin& pin) {
+    float top = -1e9f;
+    for (eng::Renderer* r : pin.gameObject()->GetComponentsInChildren<eng::Renderer>()) {
+        eng::Rect b;
+        if (r->GetWorldBounds(b)) top = std::max(top, b.y + b.h);
+    }
+    return top;
+}
+
+TEST_F(PinTest, APulledPinIsCutOffWhereItSlidesIntoTheBlockInItsWayOrLeavesTheFrame) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<eng::Vec2, eng::Vec2>> blocks;  // centre, size
+        bool frame;                                           // frame walls up to y 5
+        bool dynamic;                                         // the first block is a falling body
+        float expected;                                       // NAN: the art top at rest; INFINITY: no cut
+    } cases[] = {
+        {"a ceiling ahead: its lower face", {{{0, 2.2f}, {4, 0.4f}}}, false, false, 2.0f},
+        {"the nearer of two blocks", {{{0, 3.2f}, {4, 0.4f}}, {{0, 2.2f}, {4, 0.4f}}}, false, false, 2.0f},
+        {"the handle already in a block: where the art ends", {{{0, 0.6f}, {4, 1.2f}}}, false, false, NAN},
+        {"blocks beside the path or behind it do not count",
+         {{{2, 2.2f}, {1, 0.4f}}, {{0, -3}, {4, 0.4f}}},
+         false,
+         false,
+         INFINITY},
+        {"nothing in the way: the top of the frame", {}, true, false, 5.0f},
+        {"a ceiling above the frame's top: the frame", {{{0, 6.2f}, {4, 0.4f}}}, true, false, 5.0f},
+        {"a falling body is no block", {{{0, 2.2f}, {4, 0.4f}}}, false, true, INFINITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GameObject*> made;
+        for (const auto& [centre, size] : c.blocks)
+            made.push_back(Block(levelObject_, "Block", centre, size));
+        if (c.dynamic) made.front()->AddComponent<eng::Rigidbody2D>()->gravityScale = 0;
+        if (c.frame) {
+            made.push_back(Block(levelObject_, "WallLeft", {-4.2f, 0}, {0.4f, 10}));
+            made.push_back(Block(levelObject_, "WallRight", {4.2f, 0}, {0.4f, 10}));
+        }
+        PinNormal* pin = SpawnUpright(levelObject_, *world_);
+        ASSERT_TRUE(pin);
+        ASSERT_NEAR(pin->_endWorldPosition.y, 2.4f, 1e-4f);
+        const float artTop = ArtTop(*pin);
+        gm_->allowMovingPin = true;
+        pin->OnPointerHover();
+        auto* begin = pin->GetComponent<PinClipBegin>();
+        if (std::isinf(c.expected)) {
+            EXPECT_EQ(begin, nullptr);
+        } else {
+            ASSERT_NE(begin, nullptr);
+            EXPECT_EQ(begin->cut.axis, 1);
+            EXPECT_EQ(begin->cut.sign, 1);
+            EXPECT_NEAR(begin->cut.limit, std::isnan(c.expected) ? artTop : c.expected, 1e-3f);
+        }
+        eng::DestroyImmediate(pin->gameObject());
+        for (GameObject* g : made)
+            eng::DestroyImmediate(g);
+    }
+}
+
+TEST_F(PinTest, APinPulledUpThroughACeilingIsNotDrawnAboveIt) {
+    GameObject* ceiling = Block(levelObject_, "Ceiling", {0, 2.2f}, {4, 0.4f});
+    auto* ceilingArt = ceiling->AddComponent<eng::ShapeRenderer>();
+    ceilingArt->size = {4, 0.4f};
+    ceilingArt->sortingOrder = 1;
+    PinNormal* pin = SpawnUpright(levelObject_, *world_);
+    ASSERT_TRUE(pin);
+    gm_->allowMovingPin = true;
+    pin->OnPointerHover();
+    Run(0.9f);  // at its end marker: most of it lies above the ceiling's lower face at y 2
+    ASSERT_TRUE(pin->gameObject()->activeSelf());
+    ASSERT_GT(ArtTop(*pin), 3.0f);
+
+    eng::Camera* cam = eng::Camera::main();
+    const eng::RenderContext ctx{cam->WorldToScreenMatrix(), 1080, 1920, cam->UnitsToPixels(), cam};
+    std::vector<eng::Renderer*> all = levelObject_->GetComponentsInChildren<eng::Renderer>();
+    eng::DrawList list;
+    for (eng::Renderer* r : eng::SortForDrawing(all)) {
+        const size_t before = list.commands().size();
+        r->Draw(list, ctx);
+        const bool pinArt =
+            r->gameObject() != ceiling && !dynamic_cast<PinClipBegin*>(r) && !dynamic_cast<PinClipEnd*>(r);
+        for (size_t i = before; i < list.commands().size(); ++i) {
+            const auto& cmd = list.commands()[i];
+            if (!pinArt) {
+                EXPECT_FALSE(cmd.hasClip) << r->gameObject()->name() << " is drawn whole";
+                continue;
+            }
+            ASSERT_TRUE(cmd.hasClip) << r->gameObject()->name();
+            EXPECT_NEAR(cmd.clip.y, Screen({0, 2, 0}).y, 0.5f) << "cut at the ceiling's lower face";
+            EXPECT_GE(cmd.clip.y + cmd.clip.h, 1920.0f);
+        }
+    }
+    EXPECT_NE(pin->GetComponent<eng::SortingGroup>(), nullptr);
 }
 
 TEST_F(PinTest, MovingAndDraggedPinsAnswerTheTouchButStayInTheLevel) {
