@@ -319,6 +319,10 @@ void Police::OnDeathComplete() {
 
 void Police::StopMoving() {
     _shouldChasingCharacter = false;
-    SetTrigger("idle");
+    // A knocked-out officer stays down: the win that his own death brings about (the last
+    // exchange of a combat level) must not stand him up again with a calm face, nor cut the death
+    // clip short before it ends and takes him away. An officer that is merely inert after its one
+    // strike goes back to standing by its attack clip's own exit.
+    if (IsLiving()) SetTrigger("idle");
     eng::Log::Info("Police " + name() + " stops");
 }

@@ -91,7 +91,7 @@ class Police : public eng::Component {
     // The model's state machine (none before the first frame).
     eng::Animator* Anim() const { return _animator->get(); }
 
-    // Stops chasing and stands idle (a won level).
+    // Stops chasing and stands idle (a won level); a dead officer keeps its death clip.
     void StopMoving();
     // Starts the attack on the target: "shoot" for a gun officer, "attack" for a hand officer.
     void DoAttack();

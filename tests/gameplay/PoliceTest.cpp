@@ -250,7 +250,12 @@ TEST_F(PoliceTest, DeathPlaysItsSoundAndTheObjectGoesWhenTheDeathClipEnds) {
     struct Case {
         const char* templateName;
         const char* sound;
-    } cases[] = {{"Police_Hand", "die_by_thorn_trap"}, {"Dog", "dog_die"}};
+        // The level is won in the same frame (the last exchange of a combat level): the win's
+        // stop must not stand the knocked-out officer up again.
+        bool wonAtOnce;
+    } cases[] = {{"Police_Hand", "die_by_thorn_trap", false},
+                 {"Dog", "dog_die", false},
+                 {"Police_Gun", "die_by_thorn_trap", true}};
     float x = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateName);
@@ -259,6 +264,7 @@ TEST_F(PoliceTest, DeathPlaysItsSoundAndTheObjectGoesWhenTheDeathClipEnds) {
         Step(2);
         eng::Audio::DrainPlayed();
         officer->OnDeath(1);
+        if (c.wonAtOnce) officer->StopMoving();
         EXPECT_FALSE(officer->IsLiving());
         EXPECT_EQ(Count(eng::Audio::DrainPlayed(), c.sound), 1);
         GameSeconds(0.3f);
