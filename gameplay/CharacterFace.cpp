@@ -118,9 +118,11 @@ FaceExpression CharacterFace::DecideForCharacter(const Character& c) const {
         return FaceExpression::Joy;
     if (!c.IsRescued || c.isInCombat || c.istargeted || clip == "Falling" || clip == "Scare")
         return FaceExpression::Fear;
-    if (!c.isOnGound)
-        if (const eng::Rigidbody2D* body = c._rigid->get(); body && body->velocity().y < -fallSpeed)
-            return FaceExpression::Fear;
+    // Falling is read from the body's own drop, not from the ground sensor: a character that
+    // falls past a ledge or walks into a wall on its way down keeps touching the ledge's side
+    // with its sensor, which counts as being on the ground for the whole fall.
+    if (const eng::Rigidbody2D* body = c._rigid->get(); body && body->velocity().y < -fallSpeed)
+        return FaceExpression::Fear;
     if (OfficerClose(c)) return FaceExpression::Fear;
     return IdleOrBlink();
 }

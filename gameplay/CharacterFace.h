@@ -13,7 +13,7 @@
 // never changes that state:
 //
 //   Character  dead: Dizzy; celebrating a win (or playing a victory clip): Joy; tied, falling
-//              (off the ground and dropping, or the falling and scare clips), in combat,
+//              (dropping faster than `fallSpeed`, or the falling and scare clips), in combat,
 //              targeted by an officer or with a living officer close by at about its height:
 //              Fear; otherwise Idle with blinks.
 //   Police     dead (its death clip is playing): Dizzy; chasing or attacking: Angry; otherwise
@@ -50,7 +50,8 @@ class CharacterFace : public eng::Component {
     // frightens a character.
     float fearRange = 2.5f;
     float fearHeight = 1.0f;
-    // Downward speed (world units per second) from which a character off the ground is falling.
+    // Downward speed (world units per second) from which a character is falling, whatever its
+    // ground sensor says.
     float fallSpeed = 1.5f;
     // The dizzy stars: degrees per second of their circling and the radii of their orbit in the
     // face's local units.

@@ -109,10 +109,21 @@ TEST_F(CharacterFaceTest, ExpressionFollowsTheOwnersState) {
     auto character = [](GameObject* g) { return g->GetComponent<Character>(); };
     const std::vector<Case> cases = {
         {"standing robber", "MainCharacter_1", [](auto&, GameObject*, float) {}, FaceExpression::Idle},
+        // Freed companions: a tied one is afraid anyway.
         {"falling companion", "Companion",
-         [](CharacterFaceTest& t, GameObject* g, float) {
+         [&](CharacterFaceTest& t, GameObject* g, float) {
+             character(g)->IsRescued = true;
              g->GetComponent<eng::Rigidbody2D>()->SetSimulated(true);  // nothing below it
              t.Run(0.4f);
+         },
+         FaceExpression::Fear},
+        // Falling past a ledge or along a wall, the ground sensor keeps touching the side.
+        {"falling along a wall", "Companion",
+         [&](CharacterFaceTest& t, GameObject* g, float) {
+             character(g)->IsRescued = true;
+             g->GetComponent<eng::Rigidbody2D>()->SetSimulated(true);
+             t.Run(0.4f);
+             character(g)->isOnGound = true;
          },
          FaceExpression::Fear},
         {"officer in range", "MainCharacter_4",

@@ -109,6 +109,37 @@ TEST_F(PoliceTest, TemplatesLoadCleanlyAndOfficersSignUpWithTheirLevel) {
         EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
 }
 
+TEST_F(PoliceTest, TurningTowardsTheTargetPutsTheBusinessEndOnItsSide) {
+    // The drawn model must face where the turn says: the gun's muzzle, the striking hand and
+    // the dog's head end up on the target's side, whichever side that is.
+    struct Case {
+        const char* templateName;
+        const char* part;
+    } cases[] = {{"Police_Gun", "Model/Rig/Pose/ArmRight/Gun/Muzzle"},
+                 {"Police_Hand", "Model/Rig/Pose/ArmRight/Hand"},
+                 {"Dog", "Model/Rig/Pose/Head"}};
+    float x = 0;
+    for (const Case& c : cases) {
+        for (float side : {-1.0f, 1.0f}) {
+            SCOPED_TRACE(std::string(c.templateName) +
+                         (side < 0 ? " target on the left" : " target on the right"));
+            x += 40;
+            Police* officer = SpawnPolice(c.templateName, {x, 0, 0});
+            Character* target = AddCharacter("Target", {x + 6 * side, 0, 0}, true);
+            Step(2);
+            officer->attackRange = 0.1f;  // pursue and turn, never strike
+            officer->speed = 0;
+            officer->chasingTarget = target->gameObject();
+            officer->_shouldChasingCharacter = true;
+            GameSeconds(0.5f);
+            eng::GameObject* part = officer->gameObject()->FindChild(c.part);
+            ASSERT_NE(part, nullptr);
+            const float dx = part->transform().position().x - officer->transform().position().x;
+            EXPECT_GT(dx * side, 0.05f) << "the part sits " << dx << " from the officer";
+        }
+    }
+}
+
 TEST_F(PoliceTest, AttacksOnlyWithinRangeAtNearlyTheSameHeight) {
     struct Case {
         const char* what;
