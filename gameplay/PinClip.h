@@ -32,7 +32,7 @@ bool FindCut(const Pin& pin, eng::Vec3 dir, Cut& out);
 // Clips the pin's art to `cut` from now on (again: moves the cut).
 void Attach(Pin& pin, const Cut& cut);
 
-// The screen rectangle of the allowed side through `toScreen`, limited to a margin around the
+// The screen rectangle of the allowed side as `ctx` maps the world, limited to a margin around the
 // screen.
 eng::Rect AllowedScreenRect(const Cut& cut, const eng::RenderContext& ctx);
 
