@@ -11,7 +11,10 @@
 // area survives when fewer than two rescued characters are left alive.
 //
 // The root carries the 2D rigid body and a box collider; the animated model is a child with an
-// Animator (the first one among the children) whose controller has the triggers "run", "attack",
+// Animator (the first one among the children), turned by look rotations towards -x or +x. Its
+// drawing under the rig must face the way of that look rotation (the parts are drawn facing +x,
+// so the rig is counter-turned by -90° about y), or an officer turned towards its target shows
+// it his back and fires away from it. The controller has the triggers "run", "attack",
 // "shoot", "idle", "idle_with_gun", "death_0" and "death_1". The model's clip events reach this
 // component as the messages "OnAttackDone", "OnAttackCompleted" and "OnDeathComplete".
 #pragma once
