@@ -192,12 +192,14 @@ void Planks(Painter& p, float w, float h, uint32_t wood, uint32_t seam, uint32_t
 }
 
 void CanyonGround(Painter& p, float w, float h) {
-    p.Box({0, 0}, {w, h}, 0xE2A862, 1, 0.06f);
+    // A dark rim and deeper sand keep the ledges apart from the pale canyon sky.
+    p.Box({0, 0}, {w + 0.06f, h + 0.06f}, 0x8A5228, 1, 0.08f);
+    p.Box({0, 0}, {w, h}, 0xD4924E, 1, 0.06f);
     const float top = h * 0.5f;
     const float band = std::max(0.12f, h * 0.22f);
     int i = 0;
     for (float y = top - band * 1.2f; y > -h * 0.5f + 0.04f && i < 6; y -= band, ++i)
-        p.Box({0, y}, {w - 0.04f, std::min(band * 0.45f, y + h * 0.5f)}, i % 2 ? 0xD18E4C : 0xF0C27E, 0.9f);
+        p.Box({0, y}, {w - 0.04f, std::min(band * 0.45f, y + h * 0.5f)}, i % 2 ? 0xBE7A3C : 0xE4AE68, 0.9f);
     p.Box({0, top - 0.06f}, {w, 0.12f}, 0xF6D59C, 1, 0.05f);
     const float step = Budgeted(0.6f, w, 0.6f, 16);
     for (float x = -w * 0.5f + 0.25f; x < w * 0.5f - 0.15f; x += step) {
