@@ -16,10 +16,9 @@ namespace {
 // the rest of the line as the last one".
 const std::map<std::string, int>& Arity() {
     static const std::map<std::string, int> a = {
-        {"wait", 1}, {"frames", 1},      {"down", 2},        {"move", 2}, {"up", 0},
-        {"tap", 2},  {"tap-object", -1}, {"click", -1},      {"key", 1},  {"type", -2},
-        {"pref", 2}, {"date", 1},        {"screenshot", -1}, {"dump", 0}, {"ad", -1},
-        {"focus", 1},
+        {"wait", 1},        {"frames", 1}, {"down", 2}, {"move", 2},  {"up", 0},   {"tap", 2},
+        {"tap-object", -1}, {"click", -1}, {"key", 1},  {"type", -2}, {"pref", 2}, {"date", 1},
+        {"screenshot", -1}, {"dump", 0},   {"ad", -1},  {"focus", 1},
     };
     return a;
 }

@@ -280,7 +280,7 @@ TEST_F(CharacterTest, RunRestartsOnLandingAndFallingStartsOffAPin) {
     Floor({0, -1, 0}, 6);
     GameObject* ledge = Floor({0, 1, 0}, 2);
     Character* hero = Spawn({0, 2.0f, 0}, true);  // just above the ledge: the robber is 1.5 tall
-    Run(0.3f);  // settles on the ledge
+    Run(0.3f);                                    // settles on the ledge
     ASSERT_TRUE(hero->isOnGound);
     hero->OnChangeMovingDirection(MovingDirection::RIGHT, false);
     hero->allowMoving = true;
