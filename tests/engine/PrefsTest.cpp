@@ -233,7 +233,9 @@ TEST_F(PrefsTest, FilesThatCannotBeWrittenAsTheyAreKeepEveryEntry) {
         ASSERT_TRUE(eng::Prefs::Open(Dir()));
         EXPECT_EQ(eng::Prefs::GetInt("TTCS", -1), 5);
         for (const auto& [key, value] : before) {
-            if (key != "TTCS") EXPECT_EQ(eng::Prefs::GetInt(key, -1), value) << key;
+            if (key != "TTCS") {
+                EXPECT_EQ(eng::Prefs::GetInt(key, -1), value) << key;
+            }
         }
         eng::Prefs::Close();
     }
