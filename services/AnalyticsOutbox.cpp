@@ -1,12 +1,12 @@
 #include "services/AnalyticsOutbox.h"
 
 #include "engine/core/FilesAside.h"
+#include "engine/prefs/SqliteQuery.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -15,6 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using eng::sqlite::CloseDb;
+using eng::sqlite::ErrorText;
+using eng::sqlite::IsDamageCode;
+using eng::sqlite::Query;
+
 constexpr const char* kCreateTable =
     "CREATE TABLE events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
     "name TEXT NOT NULL, params TEXT NOT NULL, time_ms INTEGER NOT NULL)";
@@ -22,56 +27,6 @@ constexpr const char* kColumns[] = {"seq", "id", "name", "params", "time_ms"};
 // Only the sender's worker thread touches the file, so waiting a moment for a lock held by
 // another process never holds up a frame.
 constexpr int kBusyTimeoutMs = 200;
-
-bool IsDamageCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string ErrorText(sqlite3* db) {
-    return db ? sqlite3_errmsg(db) : "out of memory";
-}
-
-// Owns a prepared statement for the span of one query.
-class Query {
-public:
-    Query(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Query() { sqlite3_finalize(stmt_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-    bool Prepared() const { return rc_ == SQLITE_OK && stmt_; }
-    int Rc() const { return rc_; }
-    int Step() { return rc_ = sqlite3_step(stmt_); }
-    void Reset() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    sqlite3_stmt* Get() const { return stmt_; }
-    bool IsText(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_TEXT; }
-    std::string Text(int column) const {
-        const unsigned char* p = sqlite3_column_text(stmt_, column);
-        const int n = sqlite3_column_bytes(stmt_, column);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-    }
-    bool BindText(int index, const std::string& text) {
-        return sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
-               SQLITE_OK;
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
-
-void CloseDb(sqlite3*& db) {
-    if (db) sqlite3_close_v2(db);
-    db = nullptr;
-}
-
-// Moves the file and its journal to a free .damaged-<time> name; returns it, or empty on failure.
-std::string MoveAside(const std::string& path, std::string& error) {
-    return eng::MoveFileAside(path, error);
-}
 
 // Parameters as they must come back from the file: a list of {"name": text, "value": scalar}.
 bool ValidParams(const nlohmann::json& params) {
@@ -225,7 +180,7 @@ bool AnalyticsOutbox::Open(const std::string& path) {
     bool damaged = false;
     if (!OpenFile(reason, damaged) && damaged) {
         std::string moveError;
-        const std::string aside = MoveAside(path, moveError);
+        const std::string aside = eng::MoveFileAside(path, moveError);
         if (aside.empty()) {
             Error("Analytics: " + path + " is damaged (" + reason + ") and could not be moved aside (" +
                   moveError + "); events kept in memory only");
@@ -258,7 +213,7 @@ bool AnalyticsOutbox::OnFileError(const std::string& what, int rc) {
     CloseDb(db_);
     fileRows_ = 0;
     std::string moveError;
-    const std::string aside = MoveAside(path_, moveError);
+    const std::string aside = eng::MoveFileAside(path_, moveError);
     if (aside.empty()) {
         Error("Analytics: " + problem + "; the file could not be moved aside (" + moveError +
               "); events kept in memory only");

@@ -1,6 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
 #include "engine/core/FilesAside.h"
+#include "engine/prefs/SqliteQuery.h"
 
 #include <sqlite3.h>
 
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -23,6 +23,11 @@ namespace fs = std::filesystem;
 
 namespace eng {
 namespace {
+
+using sqlite::CloseDb;
+using sqlite::ErrorText;
+using sqlite::IsDamageCode;
+using sqlite::Query;
 
 constexpr const char* kFileName = "prefs.sqlite3";
 constexpr const char* kCreateTable =
@@ -68,39 +73,7 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
-std::string ErrorText(sqlite3* db) {
-    return db ? sqlite3_errmsg(db) : "out of memory";
-}
-
-bool IsDamageCode(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
 enum class OpenResult { Ok, Damaged, Failed };
-
-// Owns a prepared statement for the span of one query.
-class Query {
-public:
-    Query(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Query() { sqlite3_finalize(stmt_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-    bool Prepared() const { return rc_ == SQLITE_OK && stmt_; }
-    int Rc() const { return rc_; }
-    // SQLITE_ROW, SQLITE_DONE or an error code (also kept in Rc()).
-    int Step() { return rc_ = sqlite3_step(stmt_); }
-    sqlite3_stmt* Get() const { return stmt_; }
-    std::string Text(int column) const {
-        const unsigned char* p = sqlite3_column_text(stmt_, column);
-        int n = sqlite3_column_bytes(stmt_, column);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
 
 // What one attempt to open the file produced.
 struct Opened {
@@ -112,11 +85,6 @@ struct Opened {
     std::vector<std::string> damage;  // what was wrong with rows or the table (empty: nothing)
     bool rebuildTable = false;        // the table's value column is not declared INTEGER
 };
-
-void CloseDb(sqlite3*& db) {
-    if (db) sqlite3_close_v2(db);
-    db = nullptr;
-}
 
 // Classifies a failed SQLite call: damage moves the file aside, anything else (permissions,
 // locks, I/O) leaves it alone.
@@ -295,14 +263,6 @@ Opened TryOpen(const std::string& path) {
     return o;
 }
 
-using eng::FreeAsideName;
-
-// Renames the damaged file (and any journal beside it, which must not be replayed into the fresh
-// store) to a name that is not taken yet. Returns the new name, or empty on failure.
-std::string MoveAside(const std::string& path, std::string& error) {
-    return eng::MoveFileAside(path, error);
-}
-
 // Copies the file (it stays in use) to a free .damaged-<time> name before damaged rows or a wrong
 // table are repaired, so nothing that was stored is ever lost. Returns the copy's name, or empty.
 std::string CopyAside(const std::string& path, std::string& error) {
@@ -416,7 +376,7 @@ bool ReplaceDamagedFile(State& s) {
     FinalizeStatements(s);
     CloseDb(s.db);
     std::string moveError;
-    const std::string aside = MoveAside(path, moveError);
+    const std::string aside = MoveFileAside(path, moveError);
     if (aside.empty()) {
         Log::Error("Prefs: " + path + " cannot be written and could not be moved aside (" + moveError +
                    "); changes kept in memory and retried");
@@ -477,7 +437,7 @@ bool Prefs::Open(const std::string& dataDir) {
     Opened o = TryOpen(path);
     if (o.result == OpenResult::Damaged) {
         std::string moveError;
-        std::string aside = MoveAside(path, moveError);
+        std::string aside = MoveFileAside(path, moveError);
         if (aside.empty()) {
             Log::Error("Prefs: " + path + " is damaged (" + o.reason + ") and could not be moved aside (" +
                        moveError + "); keeping preferences in memory only");
