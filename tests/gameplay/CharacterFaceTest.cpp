@@ -26,6 +26,7 @@
 #include "gameplay/Police.h"
 #include "gameplay/TargetGirl.h"
 #include "tests/support/FreshState.h"
+#include "tests/support/IdleManagers.h"
 
 using eng::GameObject;
 using eng::Vec3;
@@ -42,27 +43,16 @@ public:
         Reset();
         eng::Random::Seed(3);
         world_ = std::make_unique<eng::World>();
-        GameObject* system = GameObject::Create("SYSTEM");
-        system->SetActive(false);
-        gm_ = system->AddComponent<GameManager>();
-        GameManager::Instance = gm_;
-        SoundManager::Instance = system->AddComponent<SoundManager>();
-        LevelManager::Instance = system->AddComponent<LevelManager>();
-        gm_->currentGameState = GameState::PLAYING;
-        levelObject_ = GameObject::Create("Level");
-        level_ = levelObject_->AddComponent<Level>();
-        LevelManager::Instance->currentLevel = level_;
+        const testsupport::IdleManagers m = testsupport::StartIdleManagers();
+        gm_ = m.gm;
+        levelObject_ = m.levelObject;
+        level_ = m.level;
     }
     void TearDown() override {
         world_.reset();
         Reset();
     }
-    static void Reset() {
-        testsupport::ResetStoreAndCaches();
-        GameManager::Instance.Reset();
-        SoundManager::Instance.Reset();
-        LevelManager::Instance.Reset();
-    }
+    static void Reset() { testsupport::ResetManagers(); }
 
     GameObject* Spawn(const std::string& name, Vec3 at) {
         auto original = eng::Resources::LoadTemplate(name);

@@ -25,6 +25,7 @@
 #include "gameplay/GroundChecking.h"
 #include "gameplay/PinNormal.h"
 #include "tests/support/FreshState.h"
+#include "tests/support/IdleManagers.h"
 
 namespace {
 
@@ -72,27 +73,16 @@ protected:
         Reset();
         eng::Random::Seed(7);
         world_ = std::make_unique<eng::World>();
-        GameObject* system = GameObject::Create("SYSTEM");
-        system->SetActive(false);
-        gm_ = system->AddComponent<GameManager>();
-        GameManager::Instance = gm_;
-        SoundManager::Instance = system->AddComponent<SoundManager>();  // no clips: requests are logged
-        LevelManager::Instance = system->AddComponent<LevelManager>();
-        gm_->currentGameState = GameState::PLAYING;
-        levelObject_ = GameObject::Create("Level");
-        level_ = levelObject_->AddComponent<Level>();
-        LevelManager::Instance->currentLevel = level_;
+        const testsupport::IdleManagers m = testsupport::StartIdleManagers();
+        gm_ = m.gm;
+        levelObject_ = m.levelObject;
+        level_ = m.level;
     }
     void TearDown() override {
         world_.reset();
         Reset();
     }
-    static void Reset() {
-        testsupport::ResetStoreAndCaches();
-        GameManager::Instance.Reset();
-        SoundManager::Instance.Reset();
-        LevelManager::Instance.Reset();
-    }
+    static void Reset() { testsupport::ResetManagers(); }
 
     // An outfit in the level; `simulated` false keeps its body out of physics (no gravity), for
     // tests that drive contacts by hand.

@@ -31,6 +31,7 @@
 #include "gameplay/PinNormal.h"
 #include "gameplay/Railway.h"
 #include "tests/support/FreshState.h"
+#include "tests/support/IdleManagers.h"
 
 namespace {
 
@@ -70,17 +71,9 @@ protected:
         cam->transform().SetPosition({0, 0, -10});
         cam->AddComponent<eng::Camera>()->orthographicSize = 5;
 
-        GameObject* system = GameObject::Create("SYSTEM");
-        system->SetActive(false);
-        gm_ = system->AddComponent<GameManager>();
-        GameManager::Instance = gm_;
-        SoundManager::Instance = system->AddComponent<SoundManager>();  // no clips: every request is logged
-        LevelManager::Instance = system->AddComponent<LevelManager>();
-        gm_->currentGameState = GameState::PLAYING;
-
-        levelObject_ = GameObject::Create("Level");
-        Level* level = levelObject_->AddComponent<Level>();
-        LevelManager::Instance->currentLevel = level;
+        const testsupport::IdleManagers m = testsupport::StartIdleManagers();
+        gm_ = m.gm;
+        levelObject_ = m.levelObject;
         GameObject* hero = GameObject::Create("Character", levelObject_);
         hero->SetActive(false);
         main_ = hero->AddComponent<Character>();
@@ -97,12 +90,7 @@ protected:
         world_.reset();
         Reset();
     }
-    static void Reset() {
-        testsupport::ResetStoreAndCaches();
-        GameManager::Instance.Reset();
-        SoundManager::Instance.Reset();
-        LevelManager::Instance.Reset();
-    }
+    static void Reset() { testsupport::ResetManagers(); }
 
     void Frame() { world_->Tick(kFrame); }
     void Run(float seconds) {
