@@ -1,6 +1,7 @@
 #include "engine/platform/LocalNotificationManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "engine/core/FilesAside.h"
 #include "engine/core/Log.h"
 #include "engine/core/StateDump.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 
 namespace eng {
@@ -137,6 +139,7 @@ void LocalNotificationManager::ScheduleNotification(const LocalNotification& not
     copy.reschedule = reschedule;
     std::erase_if(pending_, [&](const LocalNotification& p) { return p.id == copy.id; });
     pending_.push_back(std::move(copy));
+    nextDueKnown_ = false;
     dirty_ = true;
 }
 
@@ -145,12 +148,14 @@ void LocalNotificationManager::CancelNotification(int id) {
     const size_t before = pending_.size();
     std::erase_if(pending_, [id](const LocalNotification& p) { return p.id == id; });
     if (pending_.size() != before) dirty_ = true;
+    nextDueKnown_ = false;
 }
 
 void LocalNotificationManager::CancelAllNotifications() {
     Sweep();
     if (!pending_.empty()) dirty_ = true;
     pending_.clear();
+    nextDueKnown_ = false;
 }
 
 void LocalNotificationManager::DismissAllNotifications() {
@@ -164,7 +169,9 @@ void LocalNotificationManager::OnUpdate() {
 }
 
 void LocalNotificationManager::OnLateUpdate() {
-    if (dirty_) Save();
+    // Changes of a frame are written once at its end; while the file refuses writes, at most once
+    // a second.
+    if (dirty_ && (!saveFailing_ || Time::unscaledTime() >= retryAt_)) Save();
 }
 
 void LocalNotificationManager::OnFocus(bool focused) {
@@ -184,6 +191,15 @@ void LocalNotificationManager::Sweep() {
     const bool away = awaySinceLastSweep_;
     awaySinceLastSweep_ = false;
     const long long now = Seconds(Clock::Now());
+    // The frame's check is one comparison until the earliest reminder comes due.
+    if (!nextDueKnown_) {
+        nextDue_ = LLONG_MAX;
+        for (const auto& n : pending_)
+            nextDue_ = std::min(nextDue_, Seconds(n.deliveryTime));
+        nextDueKnown_ = true;
+    }
+    if (now < nextDue_) return;
+    nextDueKnown_ = false;
     std::vector<LocalNotification> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (Seconds(it->deliveryTime) <= now) {
@@ -259,6 +275,7 @@ void LocalNotificationManager::Load() {
         return;
     }
     pending_ = std::move(pending);
+    nextDueKnown_ = false;
     displayed_ = std::move(displayed);
     nextId_ = nextId;
     for (const auto& n : pending_)
@@ -292,6 +309,7 @@ void LocalNotificationManager::Save() {
             Log::Error("LocalNotificationManager: the schedule could not be written to " + path +
                        "; it is kept in memory and written again when possible");
         saveFailing_ = true;
+        retryAt_ = Time::unscaledTime() + 1.0;
         return;
     }
     saveFailing_ = false;

@@ -115,6 +115,9 @@ private:
     bool awaySinceLastSweep_ = true;  // the app was not running before the first sweep
     bool dirty_ = false;
     bool saveFailing_ = false;
+    long long nextDue_ = 0;  // epoch seconds of the earliest pending reminder, once known
+    bool nextDueKnown_ = false;
+    double retryAt_ = 0;  // unscaled time of the next write attempt while saving fails
     int nextId_ = 1;
     std::vector<NotificationChannel> channels_;
     std::vector<LocalNotification> pending_;
