@@ -75,17 +75,8 @@ void NotificationConsole::UpdateDeliveryTime() {
     const eng::Clock::DateTime now = eng::Clock::Now();
     const long long period = PeriodSeconds();
     for (int i = 0; i < COUNT_RELAY; ++i) {
-        const eng::Clock::DateTime t = eng::Clock::AddSeconds(now, period * (i + 1));
-        // Rebuilt from its calendar fields: whole seconds, no time zone.
-        eng::Clock::DateTime rebuilt;
-        rebuilt.year = t.year;
-        rebuilt.month = t.month;
-        rebuilt.day = t.day;
-        rebuilt.hour = t.hour;
-        rebuilt.minute = t.minute;
-        rebuilt.second = t.second;
-        rebuilt.dayOfWeek = eng::Clock::DayOfWeek(t.year, t.month, t.day);
-        _dateTimes[i] = rebuilt;
+        // A civil time in whole seconds, built from its calendar fields.
+        _dateTimes[i] = eng::Clock::AddSeconds(now, period * (i + 1));
         SendNotification(title, message, _dateTimes[i], std::nullopt, false,
                          std::string(CHANNEL_ID) + std::to_string(i), "icon_0", "icon_1");
     }
