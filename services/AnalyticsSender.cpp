@@ -276,6 +276,8 @@ void AnalyticsSender::Run() {
             if (!inbox_.empty() && !stopRequested_)
                 wake_.wait_for(lock, kGather, [this] { return stopRequested_; });
             incoming.swap(inbox_);
+            // Taken but not in the outbox yet: still waiting, until publish() counts the file.
+            stats_.waiting += incoming.size();
             stopping = stopRequested_;
             if (sendNow_) forced = true;
             sendNow_ = false;
